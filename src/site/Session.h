@@ -1,0 +1,49 @@
+#pragma once
+// Session values set at sign-in and site values set when a site is opened; the main window holds
+// the one instance and the tabs read it.
+
+#include "platform/Codec.h"
+
+#include <string>
+
+namespace orvex {
+
+struct Session
+{
+  // Set at sign-in (the login step).
+  bool LoggedIn = false;
+  std::string UserLogin;       // user.username as the database writes it
+  std::string UserDisplayName; // user.name
+  bool IsAdmin = false;        // role 4
+  int UserRole = 0;
+
+  // Grants of the chosen maintenance domain; cleared at every sign-in. An administrator is
+  // treated as having every grant (see Has*).
+  bool GrantPublish = false;
+  bool GrantInsert = false;
+  bool GrantDelete = false;
+  bool GrantContent = false;
+  bool GrantOnlyNew = false;
+  bool GrantFiles = false;
+  bool GrantTags = false;
+  bool GrantPrivileges = false;
+  bool GrantTemplates = false;
+
+  // Set when a site is opened.
+  std::string SiteName; // the current site name (section of site.ini)
+  bool OtherSite = false;
+  std::string BaseUrl;
+  std::string CurrentLanguage;
+  Charset LanguageCharset = Charset::Iso8859_15;
+  int PublicFolderCount = 0;
+  bool MultiUser = true;
+  bool Images = true;
+
+  void ClearGrants()
+  {
+    GrantPublish = GrantInsert = GrantDelete = GrantContent = GrantOnlyNew = GrantFiles =
+        GrantTags = GrantPrivileges = GrantTemplates = false;
+  }
+};
+
+} // namespace orvex
