@@ -1,0 +1,62 @@
+#pragma once
+// What the node tabs need from the main window: the engine, the prompts, the session and edit
+// state, the selected node and the tree operations. The main window implements it; the tabs take
+// a SiteContext& so they can be built and tested apart from the window.
+
+#include <QString>
+
+class QWidget;
+
+namespace orvex {
+
+class EditState;
+class Prompts;
+class TSiteManager;
+struct Session;
+struct TNode;
+
+class SiteContext
+{
+public:
+  virtual ~SiteContext() = default;
+
+  virtual TSiteManager& Engine() = 0;
+  virtual Prompts& UserPrompts() = 0;
+  virtual Session& CurrentSession() = 0;
+  virtual EditState& Edits() = 0;
+  // Parent for message boxes and dialogs.
+  virtual QWidget* DialogParent() = 0;
+
+  // The record of the selected tree item; null when nothing (or an item without a record) is
+  // selected.
+  virtual TNode* SelectedNode() = 0;
+  // The record of the selected item's parent item; null at the top or without a selection.
+  virtual TNode* SelectedParentNode() = 0;
+  // Whether the selected item has child items.
+  virtual bool SelectedHasChildren() = 0;
+  // The record is genuine and sits where the tree says; otherwise tells the user, reloads the
+  // structure and answers false.
+  virtual bool CheckNodeRecord(TNode* node) = 0;
+  // Re-reads the selected node from the server (when MultiUser) and fills the publication-data
+  // tab; false on failure (the messages are shown).
+  virtual bool ShowSelectedNodeData() = 0;
+  // Loads the structure again (the open button's refresh).
+  virtual void ReloadStructure() = 0;
+  // The selected item's caption follows the typed name and label (label view rules).
+  virtual void RecaptionSelected(const QString& name, const QString& label) = 0;
+  // Sets the selected item's state icon from its record.
+  virtual void RefreshSelectedIcon() = 0;
+  // Adds a child item for a new record under the selected item and selects it (the record is
+  // registered and owned by the registry); returns the new record.
+  virtual TNode* AddChildOfSelected(const TNode& record) = 0;
+  // Removes the selected item from the tree (its record stays registered until the next load).
+  virtual void RemoveSelectedItem() = 0;
+  // Makes the tab page with this objectName ("tsData", "tsContent", ...) the active page.
+  virtual void ActivateTab(const QString& name) = 0;
+  // Text of the first status-bar panel.
+  virtual void SetStatusText(const QString& text) = 0;
+  // Caption of the main window for the selected node (site caption + " - Kohta #" + id).
+  virtual void UpdateCaption() = 0;
+};
+
+} // namespace orvex
