@@ -15,6 +15,26 @@ class TSiteManager;
 struct Session;
 struct TNode;
 
+// A node tab hosted by the main window's page control (tsData, tsContent, tsFiles, tsModulit,
+// tsRights). The window calls these; the tab registers its own PendingSave/PendingCancel.
+class NodeTab
+{
+public:
+  virtual ~NodeTab() = default;
+
+  // The tab page widget placed into the page control (its objectName is the tab's name).
+  virtual QWidget* Page() = 0;
+  // The page became the active page: register the pending actions and load the selected node.
+  virtual void Shown() = 0;
+  // Another node was selected while this page is the active page: load that node.
+  virtual void Reload() = 0;
+  // ShowNodeData has the record fresh from the server and fills the publication data (only the
+  // publication-data tab acts on it).
+  virtual void Fill(TNode& node) { (void)node; }
+  // The structure was (re)loaded or the language changed: forget what was shown.
+  virtual void Clear() {}
+};
+
 class SiteContext
 {
 public:
