@@ -1,0 +1,158 @@
+#pragma once
+// The source view of the content tab (panel pnlContent): the page markup as plain text in the
+// editor meContent, its tool bar ToolBar5 and the commands that act on the text, the blue colouring
+// of tags, and find in content. The content tab embeds one panel, loads and saves its text and
+// turns userEdited into NotifyChange.
+//
+// Text forms: the editor holds "\n" line breaks; ServerText/SetServerText convert to and from the
+// server's 8-bit CR LF form. Positions taken or given by this class count characters of the "\n"
+// form (one per line break).
+//
+// Colouring: tag text (from a "<" to the next ">" inclusive) is shown blue, other text black. The
+// full pass runs when asked (SyntaxHigLigth), when the button is pressed down, and after an edit
+// that leaves "<" or ">" just before the caret; between passes newly typed text takes the typing
+// colour, blue when the nearest "<" or ">" before the caret is "<". Colours live in the view, not
+// in the text: they never enter the undo history and are never edits.
+
+#include "platform/Codec.h"
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QColor;
+class QComboBox;
+class QPlainTextEdit;
+class QTextEdit;
+class QToolBar;
+class QToolButton;
+
+namespace orvex {
+
+class FindDialog;
+class Prompts;
+class SourceTextEdit;
+class TagColouring;
+
+class SourceEditorPanel : public QWidget
+{
+  Q_OBJECT
+public:
+  // The most characters meContent holds; longer texts and inserts are cut at this length.
+  static constexpr int MaxLength = 8388608;
+
+  // Creates pnlContent with ToolBar5, meContent and the hidden meConvert. Colouring is on, word
+  // wrap off, the font "Courier" 10.
+  explicit SourceEditorPanel(QWidget* parent = nullptr);
+  ~SourceEditorPanel() override;
+
+  // The whole text in editor form ("\n" line breaks), exactly as held (no-break spaces kept).
+  QString Text() const;
+  // Replaces the whole text (a CR LF or lone CR becomes "\n"); an edit unless loading.
+  void SetText(const QString& text);
+  // The whole text as server bytes in charset, every line break written as CR LF.
+  std::string ServerText(Charset charset = Charset::Iso8859_15) const;
+  // Replaces the whole text from server bytes in charset (CR LF becomes "\n").
+  void SetServerText(std::string_view bytes, Charset charset = Charset::Iso8859_15);
+
+  // The selected text (editor form), empty without a selection.
+  QString SelectedText() const;
+  // Replaces the selection (or inserts at the caret) with text and puts the caret after it; the
+  // editor gets the focus. The road of every command that writes into the text.
+  void ReplaceSelection(const QString& text);
+
+  // Wraps the selection in the tag: "<T>" + S + "</T>", or, when S ends with a space,
+  // "<T>" + trimmed S + "</T> ". Without a selection only "p" inserts "<p>". Returns true.
+  bool FormatText(const QString& tag);
+  // Replaces the selection with "<br>" and a line break.
+  void Linebreak();
+  // Clipboard commands; PasteText inserts the clipboard's plain text only (through meConvert).
+  void CopyText();
+  void CutText();
+  void PasteText();
+  // Undo of meContent (text edits only; colours are not in the history).
+  void Undo();
+  // The print dialog through prompts, then prints the text with its colours and an empty job
+  // title. False when the dialog was cancelled.
+  bool Print(Prompts& prompts, QWidget* parent);
+
+  // The full colouring pass; does nothing while the syntax button is up.
+  void SyntaxHigLigth();
+  // Whether the syntax button tbSyntax is down (colouring on).
+  bool SyntaxOn() const;
+  // Puts the button down or up without running anything (the content tab lifts it while loading
+  // and puts it back). A click on the button runs the toggle: down runs the full pass, up
+  // colours the whole text black.
+  void SetSyntaxOn(bool on);
+
+  // Loading: while set, edits of meContent are not reported, inserted text is black and the
+  // typing colour is not chosen. The state is SetLoading's flag or, when given, the query (the
+  // window's EditState::Loading); either being true means loading.
+  void SetLoading(bool loading);
+  void SetLoadingQuery(std::function<bool()> query);
+  bool Loading() const;
+
+  // The tag box cbTags ("Valitse tunniste"), filled by the content tab. Choosing an entry puts
+  // its text at the selection, as AddTag does with the entry shown.
+  QComboBox* TagList();
+  void AddTag();
+
+  // The editor font (settings ContentFont and ContentFontSize).
+  void SetEditorFont(const QString& family, int pointSize);
+
+  // Opens the find dialog fdFind (non-modal) at the editor's left edge, 50 pixels above its
+  // bottom. "Haku päättyi." is told through prompts (also for later FindNext calls).
+  void ShowFind(Prompts& prompts);
+  // Searches the find text from the end of the selection to the end, then from the start, with
+  // the dialog's match-case and whole-word options, and selects the match. No match: the
+  // message "Haku päättyi." titled "Lumora Orvex Manager"; false.
+  bool FindNext();
+  // The text in the find dialog (empty before the first ShowFind).
+  QString LastFindText() const;
+
+  // The editor meContent.
+  QTextEdit* Editor() const;
+  // The colour the character at position is shown in (black outside the text).
+  QColor TextColour(int position) const;
+
+signals:
+  // Every edit of the text that is not the program's own (not while loading or colouring).
+  void userEdited();
+
+private:
+  void BuildToolBar();
+  void OnContentsChange(int position, int removed, int added);
+  void OnCaretMoved();
+  void OnSyntaxToggled(bool down);
+  void OnTextSizeChosen(int index);
+  void FullPass();
+  bool CharBeforeCaretIs(QChar c) const;
+  void RunFind();
+
+  QToolBar* toolBar_ = nullptr;
+  QAction* bold_ = nullptr;
+  QAction* underline_ = nullptr;
+  QAction* italic_ = nullptr;
+  QAction* syntax_ = nullptr;
+  QComboBox* textSize_ = nullptr;
+  QToolButton* syntaxButton_ = nullptr;
+  QCheckBox* wordWrap_ = nullptr;
+  QComboBox* tags_ = nullptr;
+  SourceTextEdit* edit_ = nullptr;
+  QPlainTextEdit* convert_ = nullptr;
+  FindDialog* find_ = nullptr;
+  Prompts* findPrompts_ = nullptr;
+  std::unique_ptr<TagColouring> colouring_;
+  bool loading_ = false;
+  std::function<bool()> loadingQuery_;
+  bool colouringNow_ = false;
+  bool typingBlue_ = false;
+};
+
+} // namespace orvex
