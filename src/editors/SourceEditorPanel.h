@@ -29,7 +29,7 @@ class QCheckBox;
 class QColor;
 class QComboBox;
 class QPlainTextEdit;
-class QTextEdit;
+class QTextDocument;
 class QToolBar;
 class QToolButton;
 
@@ -116,10 +116,12 @@ public:
   // The text in the find dialog (empty before the first ShowFind).
   QString LastFindText() const;
 
-  // The editor meContent.
-  QTextEdit* Editor() const;
+  // The editor meContent (a plain-text editor: only the text is held, colours are the view's).
+  QPlainTextEdit* Editor() const;
   // The colour the character at position is shown in (black outside the text).
   QColor TextColour(int position) const;
+  // A copy of the text as a document whose characters carry the colours shown (for printing).
+  std::unique_ptr<QTextDocument> ColouredCopy() const;
 
 signals:
   // Every edit of the text that is not the program's own (not while loading or colouring).
@@ -132,6 +134,8 @@ private:
   void OnSyntaxToggled(bool down);
   void OnTextSizeChosen(int index);
   void FullPass();
+  void ShowColours(std::vector<unsigned char> next);
+  void FormatBlocks(int from, int to);
   bool CharBeforeCaretIs(QChar c) const;
   void RunFind();
 
