@@ -33,6 +33,9 @@ public:
   virtual void Fill(TNode& node) { (void)node; }
   // The structure was (re)loaded or the language changed: forget what was shown.
   virtual void Clear() {}
+  // NotifyChange set the edit state: the tab enables its save and cancel buttons exactly when on
+  // (the window forwards every change to every tab).
+  virtual void ModifiedChanged(bool on) { (void)on; }
 };
 
 class SiteContext
