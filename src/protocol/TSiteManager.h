@@ -88,7 +88,8 @@ public:
   void InitSSL();
   bool Loading() const { return loading_; }
   bool SSLAvailable() const { return sslAvailable_; }
-  // Per-host flag that lets GET requests renew the session on code 100 and on idle time.
+  // Per-host flag that lets GET requests renew the session on code 100 and on idle time. Every
+  // successful Login sets it (and starts the idle time); a different Host clears it.
   bool SessionActive() const { return sessionActive_; }
   void SetSessionActive(bool value) { sessionActive_ = value; }
   const std::string& SessionId() const { return sessionId_; }
@@ -164,9 +165,13 @@ private:
   // The lap timer of the engine: seconds since the timer's reading, which becomes now.
   double LapSeconds(double& timer);
   void ResetConnection();
-  // A POST of the given text parts to module/action, answering with ResponseText.
-  bool PostParts(std::string_view module, std::string_view action,
+  // A POST of the given text parts to url, answering with ResponseText.
+  bool PostParts(const std::string& url,
                  const std::vector<std::pair<std::string, std::string>>& parts);
+  // The renewal step on code 100: log in again (Content-Type kept), rewind the sink, repeat once.
+  bool RepeatAfterLogin(const std::string& url, bool isPost,
+                        const std::function<void(std::string_view)>& sink, TBodyStream* body,
+                        const std::function<void()>& rewindSink);
   bool TakeResult(std::string& out);
 
   std::unique_ptr<Http> http_;

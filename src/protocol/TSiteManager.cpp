@@ -1,0 +1,886 @@
+#include "protocol/TSiteManager.h"
+
+#include "protocol/TBodyStream.h"
+#include "protocol/TMIME.h"
+#include "protocol/TSiteResultSet.h"
+#include "protocol/ValueHelpers.h"
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cstring>
+#include <curl/curl.h>
+#include <exception>
+#include <fcntl.h>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace orvex {
+namespace {
+
+constexpr const char* DefaultContentType = "text/html; charset=ISO-8859-15";
+constexpr const char* ProtocolErrorPrefix =
+    "(EIdHTTPProtocolException) Cannot connect to the server! \r\n";
+constexpr const char* SslLibraryErrorPrefix =
+    "(EIdOSSLCouldNotLoadSSLLibrary) Cannot load SSL library! \r\n";
+
+void GlobalCurlInit()
+{
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool CurlHasTls()
+{
+  GlobalCurlInit();
+  const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+  return info != nullptr && (info->features & CURL_VERSION_SSL) != 0;
+}
+
+char LowerAscii(char c)
+{
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix)
+{
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (LowerAscii(text[i]) != LowerAscii(prefix[i])) return false;
+  return true;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b)
+{
+  return a.size() == b.size() && StartsWithNoCase(a, b);
+}
+
+// Blanks and control characters at both ends go, as the server's answers are padded with them.
+std::string_view Trimmed(std::string_view text)
+{
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
+    text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
+    text.remove_suffix(1);
+  return text;
+}
+
+std::optional<int> ParseDecimal(std::string_view text)
+{
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
+
+// Value of the first header line named name (any case), trimmed; none when no line has it.
+std::optional<std::string> HeaderValue(const std::vector<std::string>& lines, std::string_view name)
+{
+  for (const std::string& line : lines) {
+    const std::size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    if (EqualsNoCase(Trimmed(std::string_view(line).substr(0, colon)), name))
+      return std::string(Trimmed(std::string_view(line).substr(colon + 1)));
+  }
+  return std::nullopt;
+}
+
+// One entry per line; CR LF, LF and a lone CR all end a line, and a final break adds no entry.
+std::vector<std::string> SplitLines(std::string_view text)
+{
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    lines.emplace_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.emplace_back(text.substr(start));
+  return lines;
+}
+
+const char* CurlCodeName(CURLcode code)
+{
+  switch (code) {
+#define ORVEX_CURL_NAME(c)                                                                         \
+  case c:                                                                                          \
+    return #c;
+    ORVEX_CURL_NAME(CURLE_UNSUPPORTED_PROTOCOL)
+    ORVEX_CURL_NAME(CURLE_URL_MALFORMAT)
+    ORVEX_CURL_NAME(CURLE_COULDNT_RESOLVE_PROXY)
+    ORVEX_CURL_NAME(CURLE_COULDNT_RESOLVE_HOST)
+    ORVEX_CURL_NAME(CURLE_COULDNT_CONNECT)
+    ORVEX_CURL_NAME(CURLE_WEIRD_SERVER_REPLY)
+    ORVEX_CURL_NAME(CURLE_HTTP_RETURNED_ERROR)
+    ORVEX_CURL_NAME(CURLE_WRITE_ERROR)
+    ORVEX_CURL_NAME(CURLE_READ_ERROR)
+    ORVEX_CURL_NAME(CURLE_OUT_OF_MEMORY)
+    ORVEX_CURL_NAME(CURLE_OPERATION_TIMEDOUT)
+    ORVEX_CURL_NAME(CURLE_ABORTED_BY_CALLBACK)
+    ORVEX_CURL_NAME(CURLE_SSL_CONNECT_ERROR)
+    ORVEX_CURL_NAME(CURLE_GOT_NOTHING)
+    ORVEX_CURL_NAME(CURLE_SSL_ENGINE_NOTFOUND)
+    ORVEX_CURL_NAME(CURLE_SEND_ERROR)
+    ORVEX_CURL_NAME(CURLE_RECV_ERROR)
+    ORVEX_CURL_NAME(CURLE_SSL_CERTPROBLEM)
+    ORVEX_CURL_NAME(CURLE_SSL_CIPHER)
+    ORVEX_CURL_NAME(CURLE_PEER_FAILED_VERIFICATION)
+    ORVEX_CURL_NAME(CURLE_SSL_CACERT_BADFILE)
+    ORVEX_CURL_NAME(CURLE_PARTIAL_FILE)
+    ORVEX_CURL_NAME(CURLE_PROXY)
+#undef ORVEX_CURL_NAME
+  default:
+    return "CURLcode";
+  }
+}
+
+// What one exchange collects while libcurl runs it.
+struct Exchange
+{
+  std::vector<std::string> headers; // lines of the latest response head
+  std::string statusLine;
+  const std::function<void(std::string_view)>* sink = nullptr;
+  std::optional<bool> keepBody; // decided when the first body byte arrives
+  std::string body;             // a copy, kept only when the body becomes the error text
+  std::string streamError;      // a failure of the sink or of the request body
+  TBodyStream* upload = nullptr;
+};
+
+std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user)
+{
+  auto& exchange = *static_cast<Exchange*>(user);
+  std::string_view line(data, size * count);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+    line.remove_suffix(1);
+  // A new status line starts a new head (an interim 1xx answer or a proxy's CONNECT answer came
+  // first); only the final response's lines count.
+  if (line.substr(0, 5) == "HTTP/") {
+    exchange.statusLine.assign(line);
+    exchange.headers.clear();
+  } else if (!line.empty()) {
+    exchange.headers.emplace_back(line);
+  }
+  return size * count;
+}
+
+std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user)
+{
+  auto& exchange = *static_cast<Exchange*>(user);
+  const std::string_view piece(data, size * count);
+  if (!exchange.keepBody) {
+    // The whole head has arrived: a refusal's body is kept to become the error text.
+    const auto code = HeaderValue(exchange.headers, "Site-return-code");
+    const auto number = code ? ParseDecimal(*code) : std::nullopt;
+    exchange.keepBody = code && !code->empty() && !(number && (*number == 0 || *number == 100));
+  }
+  if (*exchange.keepBody) exchange.body.append(piece);
+  try {
+    if (*exchange.sink) (*exchange.sink)(piece);
+  } catch (const std::exception& e) {
+    exchange.streamError = e.what();
+    return 0; // ends the transfer with a write error
+  }
+  return piece.size();
+}
+
+std::size_t OnUpload(char* buffer, std::size_t size, std::size_t count, void* user)
+{
+  auto& exchange = *static_cast<Exchange*>(user);
+  try {
+    return exchange.upload->Read(buffer, size * count);
+  } catch (const std::exception& e) {
+    exchange.streamError = e.what();
+    return CURL_READFUNC_ABORT;
+  }
+}
+
+int OnSeek(void* user, curl_off_t offset, int origin)
+{
+  auto& exchange = *static_cast<Exchange*>(user);
+  if (origin != SEEK_SET || offset != 0) return CURL_SEEKFUNC_CANTSEEK;
+  exchange.upload->Rewind();
+  return CURL_SEEKFUNC_OK;
+}
+
+struct CurlDeleter
+{
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct SlistDeleter
+{
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+// Sets and, on leaving the scope, restores a value, also when an error escapes.
+template <typename T> class Restorer
+{
+public:
+  Restorer(T& target, T value) : target_(target), saved_(std::move(target)) { target_ = value; }
+  ~Restorer() { target_ = std::move(saved_); }
+  Restorer(const Restorer&) = delete;
+  Restorer& operator=(const Restorer&) = delete;
+
+private:
+  T& target_;
+  T saved_;
+};
+
+} // namespace
+
+// The client's connection state between requests. Every request gets its own libcurl handle and
+// connection; what stays is whether the TLS transport is attached.
+struct TSiteManager::Http
+{
+  bool tlsAttached = false;
+};
+
+TSiteManager::TSiteManager() : http_(std::make_unique<Http>())
+{
+  GlobalCurlInit();
+  nowMs_ = [] {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+  };
+  sleepMs_ = [](std::uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+  LapSeconds(throttleTimer_);
+}
+
+TSiteManager::~TSiteManager() = default;
+
+void TSiteManager::SetClock(std::function<std::uint32_t()> nowMs)
+{
+  nowMs_ = std::move(nowMs);
+  // Readings of the previous clock mean nothing to the new one: the timers start again.
+  throttleTimer_ = 0;
+  LapSeconds(throttleTimer_);
+  accumulatedSeconds_ = 0;
+  requestCount_ = 0;
+  idleTimer_ = 0;
+  LapSeconds(idleTimer_);
+}
+
+void TSiteManager::SetSleeper(std::function<void(std::uint32_t)> sleepMs)
+{
+  sleepMs_ = std::move(sleepMs);
+}
+
+void TSiteManager::SetHost(std::string value)
+{
+  if (value != host_) sessionActive_ = false;
+  host_ = std::move(value);
+}
+
+void TSiteManager::SetConnected(bool value)
+{
+  if (loading_) {
+    connected_ = value;
+    return;
+  }
+  if (!value) {
+    ResetConnection();
+    return;
+  }
+  if (Login()) {
+    connected_ = true;
+    return;
+  }
+  // The password never appears in a message.
+  if (OnMessage)
+    OnMessage("PHost: " + host_ + " PUsername: " + userName_ +
+              " PPassword: *** Could not connect to remote host! Error: " + errorText_);
+  connected_ = false;
+}
+
+void TSiteManager::ResetConnection()
+{
+  connected_ = false;
+  http_ = std::make_unique<Http>();
+  contentType_ = DefaultContentType;
+  if (sslAvailable_) {
+    http_->tlsAttached = CurlHasTls();
+    sslAvailable_ = http_->tlsAttached;
+  }
+}
+
+void TSiteManager::InitSSL()
+{
+  loading_ = false;
+  if (!useSSL_) return;
+  // TLS can be used exactly when libcurl was built with a TLS library.
+  sslAvailable_ = CurlHasTls();
+  http_->tlsAttached = sslAvailable_;
+}
+
+double TSiteManager::LapSeconds(double& timer)
+{
+  const std::uint32_t now = nowMs_();
+  if (now == 0) return 0;
+  // The clock is a 32-bit counter: the difference is taken modulo 2^32 so a wrap costs nothing.
+  const std::uint32_t elapsed = now - static_cast<std::uint32_t>(timer);
+  timer = now;
+  return elapsed / 1000.0;
+}
+
+std::string TSiteManager::LastError() const
+{
+  return std::to_string(returnCode_) + ": " + errorText_;
+}
+
+std::string TSiteManager::RequestUrl(std::string_view module, std::string_view action) const
+{
+  std::string url = host_ + servletName_ + "?module=";
+  url.append(module);
+  url += "&action=";
+  url.append(action);
+  return url;
+}
+
+bool TSiteManager::Login()
+{
+  if (host_.empty() || userName_.empty() || password_.empty()) return false;
+  if (servletName_.empty()) servletName_ = "manager";
+
+  // Only an address that already names the http or https scheme (in any case) keeps its own.
+  std::string host = host_;
+  if (!StartsWithNoCase(host, "http://") && !StartsWithNoCase(host, "https://"))
+    host = "http://" + host;
+  if (host.back() != '/') host += '/';
+  if (useSSL_ && sslAvailable_ && http_->tlsAttached && StartsWithNoCase(host, "http://"))
+    host = "https://" + host.substr(7);
+  host_ = host; // the same site: SessionActive stays
+
+  bool ok = false;
+  {
+    Restorer<std::string> contentType(contentType_, "application/x-www-form-urlencoded");
+    // Form-encoded values, so a password holding "&" or "=" reaches the server whole.
+    std::string body = "username=" + EncodeFormValue(userName_);
+    body += "&password=" + EncodeFormValue(password_);
+    if (!managerVersion_.empty()) body += "&managerversion=" + EncodeFormValue(managerVersion_);
+    if (!clientName_.empty() && !clientVersion_.empty()) {
+      body += "&clientname=" + EncodeFormValue(clientName_);
+      body += "&clientversion=" + EncodeFormValue(clientVersion_);
+    }
+    TBodyStream stream(body);
+    std::string scratch;
+    const std::function<void(std::string_view)> sink = [&scratch](std::string_view piece) {
+      scratch.append(piece);
+    };
+    ok = SendRequest(RequestUrl("login", "login"), true, sink, &stream) && ParseSessionCookie();
+  }
+  if (ok) {
+    connected_ = true;
+    // Set here, so that GET requests renew a timed-out session as well and idle renewal takes
+    // place; the idle time counts from this login.
+    sessionActive_ = true;
+    idleTimer_ = 0;
+    LapSeconds(idleTimer_);
+  }
+  if (OnLogin) OnLogin();
+  return ok;
+}
+
+bool TSiteManager::ParseSessionCookie()
+{
+  if (returnCode_ != 101) return false;
+  // Any Set-Cookie line may carry the session, not only the first.
+  for (const std::string& line : responseHeaders_) {
+    if (!StartsWithNoCase(line, "set-cookie:")) continue;
+    std::string_view rest = std::string_view(line).substr(11);
+    while (true) {
+      const std::size_t semi = rest.find(';');
+      const std::string_view piece = Trimmed(rest.substr(0, semi));
+      const std::size_t eq = piece.find('=');
+      if (eq != std::string_view::npos &&
+          EqualsNoCase(Trimmed(piece.substr(0, eq)), "JSESSIONID")) {
+        const std::string_view value = Trimmed(piece.substr(eq + 1));
+        if (!value.empty()) {
+          sessionId_.assign(value);
+          return true;
+        }
+      }
+      if (semi == std::string_view::npos) break;
+      rest.remove_prefix(semi + 1);
+    }
+  }
+  return false;
+}
+
+bool TSiteManager::SendRequest(const std::string& url, bool isPost,
+                               const std::function<void(std::string_view)>& sink, TBodyStream* body)
+{
+  while (requestBusy_)
+    sleepMs_(10);
+
+  ++requestCount_;
+  accumulatedSeconds_ += LapSeconds(throttleTimer_);
+  if (accumulatedSeconds_ > 5.0) {
+    if (requestCount_ > 25) sleepMs_(1000);
+    accumulatedSeconds_ = 0;
+    requestCount_ = 0;
+  }
+
+  requestBusy_ = true;
+  struct BusyClear
+  {
+    bool& flag;
+    ~BusyClear() { flag = false; }
+  } busyClear{requestBusy_};
+
+  errorText_.clear();
+  responseHeaders_.clear();
+
+  Exchange exchange;
+  exchange.sink = &sink;
+  TBodyStream empty;
+  exchange.upload = body != nullptr ? body : &empty;
+  exchange.upload->Rewind();
+
+  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  if (!curl) {
+    returnCode_ = 1;
+    errorText_ = "Error! (CURLE_FAILED_INIT = cannot create an HTTP request)";
+    return false;
+  }
+  CURL* h = curl.get();
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+
+  std::unique_ptr<curl_slist, SlistDeleter> headers;
+  auto addHeader = [&headers](const std::string& line) {
+    curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
+    if (grown != nullptr) {
+      (void)headers.release();
+      headers.reset(grown);
+    }
+  };
+  addHeader("Content-Type: " + contentType_);
+  // No "Expect: 100-continue" round trip before large bodies.
+  addHeader("Expect:");
+  if (!sessionId_.empty()) addHeader("Cookie: JSESSIONID=" + sessionId_ + ";");
+
+  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
+  curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  // Each request opens and closes its own connection.
+  curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
+  curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &OnHeader);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &exchange);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &OnBody);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &exchange);
+
+  // The proxy settings are copied for every request. An empty server means no proxy at all, not
+  // the one the environment names; the configured one serves every host.
+  curl_easy_setopt(h, CURLOPT_PROXY, proxyServer_.c_str());
+  curl_easy_setopt(h, CURLOPT_NOPROXY, "");
+  if (!proxyServer_.empty() && proxyPort_ > 0)
+    curl_easy_setopt(h, CURLOPT_PROXYPORT, static_cast<long>(proxyPort_));
+  if (useProxy_) {
+    curl_easy_setopt(h, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+    curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, proxyUsername_.c_str());
+    curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, proxyPassword_.c_str());
+  }
+  if (!caFile_.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, caFile_.c_str());
+
+  if (isPost) {
+    curl_easy_setopt(h, CURLOPT_POST, 1L);
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(exchange.upload->Size()));
+    curl_easy_setopt(h, CURLOPT_READFUNCTION, &OnUpload);
+    curl_easy_setopt(h, CURLOPT_READDATA, &exchange);
+    curl_easy_setopt(h, CURLOPT_SEEKFUNCTION, &OnSeek);
+    curl_easy_setopt(h, CURLOPT_SEEKDATA, &exchange);
+  } else {
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  }
+
+  if (OnRequest) OnRequest(isPost, url);
+  const CURLcode result = curl_easy_perform(h);
+  long status = 0;
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+  curl.reset();
+  responseHeaders_ = std::move(exchange.headers);
+
+  if (result != CURLE_OK) {
+    const std::string message = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(result);
+    if (result == CURLE_UNSUPPORTED_PROTOCOL && StartsWithNoCase(url, "https:") && !CurlHasTls()) {
+      // Later requests go out without TLS.
+      errorText_ = SslLibraryErrorPrefix + message;
+      http_->tlsAttached = false;
+      sslAvailable_ = false;
+      return false;
+    }
+    returnCode_ = 1;
+    if (!exchange.streamError.empty())
+      errorText_ = "Error! (StreamError = " + exchange.streamError + ")";
+    else
+      errorText_ = std::string("Error! (") + CurlCodeName(result) + " = " + message + ")";
+    return false;
+  }
+  if (status >= 400) {
+    returnCode_ = 1;
+    errorText_ = ProtocolErrorPrefix + exchange.statusLine;
+    return false;
+  }
+
+  const auto code = HeaderValue(responseHeaders_, "Site-return-code");
+  if (!code || code->empty()) {
+    returnCode_ = 1;
+    errorText_ = "Unknown error!";
+    return false;
+  }
+  const auto number = ParseDecimal(*code);
+  if (!number) {
+    returnCode_ = 1;
+    errorText_ = "Error! (ConversionError = '" + *code + "' is not a valid return code)";
+    return false;
+  }
+  returnCode_ = *number;
+  if (returnCode_ != 0 && returnCode_ != 100) errorText_ = std::move(exchange.body);
+  return true;
+}
+
+bool TSiteManager::RepeatAfterLogin(const std::string& url, bool isPost,
+                                    const std::function<void(std::string_view)>& sink,
+                                    TBodyStream* body, const std::function<void()>& rewindSink)
+{
+  const std::string contentType = contentType_;
+  rewindSink();
+  if (Login()) contentType_ = contentType;
+  return SendRequest(url, isPost, sink, body);
+}
+
+bool TSiteManager::GetText(const std::string& url)
+{
+  CheckSessionTimeout();
+  contentType_ = DefaultContentType;
+  std::string text;
+  const std::function<void(std::string_view)> sink = [&text](std::string_view piece) {
+    text.append(piece);
+  };
+  bool ok = SendRequest(url, false, sink, nullptr);
+  if (ok && returnCode_ == 100 && sessionActive_)
+    ok = RepeatAfterLogin(url, false, sink, nullptr, [&text] { text.clear(); });
+  if (!ok || returnCode_ != 0) return false;
+  responseText_ = std::move(text);
+  return true;
+}
+
+bool TSiteManager::DownloadToFile(const std::string& url, std::FILE* file)
+{
+  CheckSessionTimeout();
+  contentType_ = DefaultContentType;
+  responseText_.clear();
+  const off_t start = ::ftello(file);
+  const std::function<void(std::string_view)> sink = [file](std::string_view piece) {
+    if (std::fwrite(piece.data(), 1, piece.size(), file) != piece.size())
+      throw std::runtime_error(std::string("Cannot write the local file. ") + std::strerror(errno));
+  };
+  bool ok = SendRequest(url, false, sink, nullptr);
+  if (ok && returnCode_ == 100 && sessionActive_) {
+    const auto rewind = [file, start] {
+      std::fflush(file);
+      if (start >= 0 && ::fseeko(file, start, SEEK_SET) == 0)
+        (void)::ftruncate(::fileno(file), start);
+    };
+    ok = RepeatAfterLogin(url, false, sink, nullptr, rewind);
+  }
+  // The repeat must end with code 0 as well: a refusal's text in the file is no download.
+  return ok && returnCode_ == 0;
+}
+
+bool TSiteManager::PostStream(const std::string& url, TBodyStream& body)
+{
+  CheckSessionTimeout();
+  std::string text;
+  const std::function<void(std::string_view)> sink = [&text](std::string_view piece) {
+    text.append(piece);
+  };
+  bool ok = SendRequest(url, true, sink, &body);
+  if (ok && returnCode_ == 100)
+    ok = RepeatAfterLogin(url, true, sink, &body, [&text] { text.clear(); });
+  if (!ok || returnCode_ != 0) return false;
+  responseText_ = std::move(text);
+  return true;
+}
+
+void TSiteManager::CheckSessionTimeout()
+{
+  if (!sessionActive_) return;
+  if (LapSeconds(idleTimer_) > sessionTimeOut_ * 60.0) Login();
+}
+
+// --- Server operations ------------------------------------------------------------------------
+
+std::string TSiteManager::EncodePathParam(std::string_view value)
+{
+  return EncodeQueryValue(value);
+}
+
+std::string TSiteManager::PasswordHash(std::string_view user, std::string_view password)
+{
+  return ::orvex::PasswordHash(user, password);
+}
+
+bool TSiteManager::PostParts(const std::string& url,
+                             const std::vector<std::pair<std::string, std::string>>& parts)
+{
+  TMIME mime;
+  for (const auto& [name, value] : parts)
+    mime.AddTextPart(name, value);
+  mime.BuildBody();
+  contentType_ = mime.ContentType();
+  return PostStream(url, mime.BodyStream());
+}
+
+bool TSiteManager::TakeResult(std::string& out)
+{
+  if (Trimmed(responseText_).empty()) {
+    returnCode_ = 0;
+    errorText_.clear();
+    return false;
+  }
+  out = responseText_;
+  return true;
+}
+
+bool TSiteManager::UploadFile(const std::string& localPath, const std::string& remoteName,
+                              const std::string& remoteFolder)
+{
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(localPath, ec)) {
+    returnCode_ = 1;
+    errorText_ = "Cannot find the local source file!";
+    return false;
+  }
+  TMIME mime;
+  mime.AddTextPart("filename", remoteName);
+  mime.AddTextPart("path", remoteFolder);
+  mime.AddPart("file", "name=\"file\"", localPath);
+  try {
+    mime.BuildBody();
+  } catch (const std::exception& e) {
+    returnCode_ = 1;
+    errorText_ = std::string("Error! (FileError = ") + e.what() + ")";
+    return false;
+  }
+  contentType_ = mime.ContentType();
+  return PostStream(RequestUrl("file", "upload"), mime.BodyStream());
+}
+
+bool TSiteManager::DownloadFile(const std::string& localPath, const std::string& remoteName,
+                                const std::string& remoteFolder)
+{
+  // The download goes to a new file beside the target, which replaces the target only when the
+  // whole answer has arrived; a failure leaves an existing file as it was.
+  const std::filesystem::path target(localPath);
+  const std::filesystem::path folder =
+      target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+  std::random_device random;
+  std::string tempPath;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    tempPath = (folder / ("." + target.filename().string() + "." +
+                          std::to_string(random() % 1000000000u) + ".part"))
+                   .string();
+    fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    returnCode_ = 1;
+    errorText_ = "Error! (FileError = Cannot create file \"" + localPath + "\". " +
+                 std::strerror(errno) + ")";
+    return false;
+  }
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (file == nullptr) {
+    ::close(fd);
+    ::unlink(tempPath.c_str());
+    returnCode_ = 1;
+    errorText_ = "Error! (FileError = Cannot create file \"" + localPath + "\". " +
+                 std::strerror(errno) + ")";
+    return false;
+  }
+
+  const std::string url = RequestUrl("file", "download") +
+                          "&filename=" + EncodePathParam(remoteName) +
+                          "&path=" + EncodePathParam(remoteFolder);
+  bool ok = DownloadToFile(url, file);
+  const bool closed = std::fclose(file) == 0;
+  if (ok && !closed) {
+    returnCode_ = 1;
+    errorText_ = "Error! (FileError = Cannot write file \"" + localPath + "\". " +
+                 std::strerror(errno) + ")";
+    ok = false;
+  }
+  if (ok && std::rename(tempPath.c_str(), localPath.c_str()) != 0) {
+    returnCode_ = 1;
+    errorText_ = "Error! (FileError = Cannot replace file \"" + localPath + "\". " +
+                 std::strerror(errno) + ")";
+    ok = false;
+  }
+  if (!ok) ::unlink(tempPath.c_str());
+  return ok;
+}
+
+bool TSiteManager::DeleteFile(const std::string& remoteName, const std::string& remoteFolder)
+{
+  return GetText(RequestUrl("file", "delete") + "&filename=" + EncodePathParam(remoteName) +
+                 "&path=" + EncodePathParam(remoteFolder));
+}
+
+bool TSiteManager::ListFiles(const std::string& folder, bool recursive,
+                             std::vector<std::string>* list)
+{
+  return ListEntries(folder, recursive, list, true, true);
+}
+
+bool TSiteManager::ListEntries(const std::string& folder, bool recursive,
+                               std::vector<std::string>* list, bool dirs, bool files)
+{
+  const auto word = [](bool value) { return value ? "true" : "false"; };
+  const std::string url = RequestUrl("file", "list") + "&path=" + EncodePathParam(folder) +
+                          "&recursive=" + word(recursive) + "&files=" + word(files) +
+                          "&dirs=" + word(dirs);
+  if (!GetText(url)) return false;
+  if (list != nullptr) *list = SplitLines(responseText_);
+  return true;
+}
+
+bool TSiteManager::ListAllFolders(std::vector<std::string>* list)
+{
+  return ListEntries("/", true, list, true, false);
+}
+
+bool TSiteManager::ListFileFolders(std::vector<std::string>* list)
+{
+  return ListEntries("WEB-INF/files/", true, list, true, false);
+}
+
+bool TSiteManager::ListTemplates(std::vector<std::string>* list)
+{
+  if (!ListEntries("WEB-INF/templates/", false, list, true, false)) return false;
+  if (list != nullptr)
+    for (std::string& line : *list)
+      std::erase(line, '/');
+  return true;
+}
+
+bool TSiteManager::MakeDir(const std::string& folder)
+{
+  return GetText(RequestUrl("file", "mkdir") + "&path=" + EncodePathParam(folder));
+}
+
+bool TSiteManager::RemoveDir(const std::string& folder)
+{
+  return GetText(RequestUrl("file", "rmdir") + "&path=" + EncodePathParam(folder));
+}
+
+bool TSiteManager::GetContent(int node, int version, std::string& text, const std::string& language)
+{
+  const std::string url = RequestUrl("content", "get") + "&node=" + std::to_string(node) +
+                          "&version=" + std::to_string(version) +
+                          "&language=" + EncodePathParam(language);
+  if (!GetText(url)) return false;
+  text = responseText_;
+  return true;
+}
+
+bool TSiteManager::UpdateContent(int node, int version, const std::string& text,
+                                 const std::string& language)
+{
+  const std::string url = RequestUrl("content", "update") + "&node=" + std::to_string(node) +
+                          "&version=" + std::to_string(version) +
+                          "&language=" + EncodePathParam(language);
+  return PostParts(url, {{"data", text}});
+}
+
+bool TSiteManager::ExecuteUpdate(const std::string& sql, int& count)
+{
+  if (!PostParts(RequestUrl("table", "executeupdate"), {{"query", sql}})) return false;
+  const std::string_view answer = Trimmed(responseText_);
+  if (answer.empty()) {
+    count = 0;
+    return true;
+  }
+  const auto number = ParseDecimal(answer);
+  if (!number) {
+    returnCode_ = 1;
+    errorText_ = "The server's answer is not a row count: " + std::string(answer.substr(0, 200)) +
+                 (answer.size() > 200 ? "..." : "");
+    return false;
+  }
+  count = *number;
+  return true;
+}
+
+bool TSiteManager::Select(const std::string& sql, std::unique_ptr<TSiteResultSet>& result)
+{
+  result.reset();
+  std::string document;
+  if (!PostParts(RequestUrl("table", "select"), {{"query", sql}}) || !TakeResult(document))
+    return false;
+  std::string reason;
+  result = TSiteResultSet::Parse(document, &reason);
+  if (!result) {
+    returnCode_ = 1;
+    errorText_ = "Invalid result document: " + reason;
+    return false;
+  }
+  return true;
+}
+
+bool TSiteManager::QueryTable(const std::string& sql, const std::string& table, std::string& out)
+{
+  return PostParts(RequestUrl("table", "querytable"), {{"query", sql}, {"table", table}}) &&
+         TakeResult(out);
+}
+
+bool TSiteManager::TableQuerySql(const std::string& sql, std::string& out)
+{
+  return PostParts(RequestUrl("table", "tablequerysql"), {{"query", sql}}) && TakeResult(out);
+}
+
+bool TSiteManager::TableInsert(const std::string& document, const std::string& table,
+                               std::string& out)
+{
+  return PostParts(RequestUrl("table", "tableinsert"), {{"query", document}, {"table", table}}) &&
+         TakeResult(out);
+}
+
+bool TSiteManager::TableUpdate(const std::string& document, const std::string& table,
+                               std::string& out)
+{
+  return PostParts(RequestUrl("table", "tableupdate"), {{"query", document}, {"table", table}}) &&
+         TakeResult(out);
+}
+
+bool TSiteManager::GetGroupRights(int node, std::unique_ptr<TSiteResultSet>& result)
+{
+  result.reset();
+  std::string document;
+  if (!GetText(RequestUrl("rights", "get_group_rights") + "&node=" + std::to_string(node)) ||
+      !TakeResult(document))
+    return false;
+  std::string reason;
+  result = TSiteResultSet::Parse(document, &reason);
+  if (!result) {
+    returnCode_ = 1;
+    errorText_ = "Invalid result document: " + reason;
+    return false;
+  }
+  return true;
+}
+
+} // namespace orvex
