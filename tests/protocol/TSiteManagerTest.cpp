@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,30 @@ TEST_F(TSiteManagerTest, ANetworkFailureIsAnErrorValue)
   EXPECT_EQ(engine_.LastError().rfind("1: Error! (CURLE_COULDNT_CONNECT = ", 0), 0u)
       << engine_.LastError();
   EXPECT_FALSE(engine_.RequestBusy());
+}
+
+TEST_F(TSiteManagerTest, ARequestStartedDuringAnotherWaitsInTenMillisecondSteps)
+{
+  // The sleeper ends the wait that would otherwise last for ever.
+  std::vector<std::uint32_t> sleeps;
+  engine_.SetSleeper([&sleeps](std::uint32_t ms) {
+    sleeps.push_back(ms);
+    if (sleeps.size() == 3) throw std::runtime_error("still busy");
+  });
+  const std::string url = engine_.RequestUrl("file", "list");
+  bool nestedReturned = false;
+  const std::function<void(std::string_view)> sink = [&](std::string_view) {
+    EXPECT_TRUE(engine_.RequestBusy());
+    engine_.SendRequest(url, false, {}, nullptr);
+    nestedReturned = true;
+  };
+  server_.Script(ScriptedHttpServer::Response(0, "x"));
+  EXPECT_FALSE(engine_.SendRequest(url, false, sink, nullptr));
+  EXPECT_FALSE(nestedReturned);
+  EXPECT_EQ(sleeps, (std::vector<std::uint32_t>{10, 10, 10}));
+  EXPECT_EQ(engine_.LastError(), "1: Error! (StreamError = still busy)");
+  EXPECT_FALSE(engine_.RequestBusy());
+  EXPECT_EQ(Requests().size(), 1u);
 }
 
 TEST_F(TSiteManagerTest, LoginTakesTheSessionFromAnySetCookieLineOfA101Answer)
