@@ -5,6 +5,7 @@
 #include "platform/Codec.h"
 
 #include <string>
+#include <vector>
 
 namespace orvex {
 
@@ -38,6 +39,18 @@ struct Session
   int PublicFolderCount = 0;
   bool MultiUser = true;
   bool Images = true;
+  // The visual editor is used ([System] HtmlEdit, always for an unlisted site).
+  bool Wysiwyg = false;
+  // The server's folders for the folder selectors: the PublicFolderCount public folders first,
+  // then "WEB-INF/files/" + each closed one.
+  std::vector<std::string> ServerFolders;
+  // Style sheets of the visual editor as full addresses, in order.
+  std::vector<std::string> StyleSheets;
+  // Font of the source editor ([Settings] ContentFont, ContentFontSize).
+  std::string ContentFont = "Courier";
+  int ContentFontSize = 10;
+  // The module classes offered on the tags tab, in order.
+  std::vector<std::string> ModuleClasses;
 
   void ClearGrants()
   {

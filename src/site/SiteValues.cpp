@@ -87,6 +87,15 @@ std::string DateText(const DateTime& value)
   return FormatDateTime(value);
 }
 
+int CompareDateTime(const DateTime& a, const DateTime& b)
+{
+  const int left[] = {a.Year, a.Month, a.Day, a.Hour, a.Minute, a.Second, a.Millisecond};
+  const int right[] = {b.Year, b.Month, b.Day, b.Hour, b.Minute, b.Second, b.Millisecond};
+  for (int i = 0; i < 7; ++i)
+    if (left[i] != right[i]) return left[i] < right[i] ? -1 : 1;
+  return 0;
+}
+
 DateTime Now()
 {
   const auto now = std::chrono::system_clock::now();

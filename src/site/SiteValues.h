@@ -42,6 +42,9 @@ DateTime ParseDateText(std::string_view text);
 // at exactly midnight; empty for no date.
 std::string DateText(const DateTime& value);
 
+// Orders two date-times: negative when a is earlier, 0 when equal, positive when later.
+int CompareDateTime(const DateTime& a, const DateTime& b);
+
 // The current local time.
 DateTime Now();
 

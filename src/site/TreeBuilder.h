@@ -1,0 +1,44 @@
+#pragma once
+// Builds the structure of one language from its rows: the rows are indexed by parent once, in the
+// answer's order ("ORDER BY no_order, no_name"), and the tree is walked depth first, so building
+// is linear in the number of rows. Rows whose parent is not reached never appear, and every row
+// appears at most once even when the table holds duplicate numbers or cycles.
+
+#include "site/NodeRow.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace orvex {
+
+class NodeRegistry;
+
+// One tree item in depth-first order: its record and the position of its parent item in the same
+// list (-1 for the top item).
+struct TreeItem
+{
+  TNode* Node = nullptr;
+  int Parent = -1;
+};
+
+class TreeBuilder
+{
+public:
+  // Indexes rows by parent; rows must outlive the builder.
+  explicit TreeBuilder(const std::vector<NodeRowRecord>& rows);
+
+  // Appends to items, depth first, a registered record for every row below parentId, hanging the
+  // first level under items[parentItem]. Stops at the first row whose values did not convert and
+  // returns its error (the items added so far stay); empty when all went in.
+  std::string AddSubtree(int parentId, int parentItem, NodeRegistry& registry,
+                         std::vector<TreeItem>& items);
+
+private:
+  const std::vector<NodeRowRecord>& rows_;
+  std::unordered_map<int, std::vector<std::uint32_t>> children_;
+  std::vector<bool> used_;
+};
+
+} // namespace orvex
