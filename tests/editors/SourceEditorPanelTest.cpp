@@ -1,0 +1,463 @@
+// The source view as the user drives it: tag commands, colouring as shown, typing colour, change
+// reports, paste, find, the server form of the text and printing.
+#include "editors/SourceEditorPanel.h"
+
+#include "ScriptedPrompts.h"
+#include "editors/TagColouring.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <functional>
+#include <gtest/gtest.h>
+
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+  *out << '"' << text.toStdString() << '"';
+}
+
+namespace orvex {
+namespace {
+
+const QColor kBlue(0, 0, 255);
+const QColor kBlack(0, 0, 0);
+
+class SourceEditorPanelTest : public ::testing::Test
+{
+protected:
+  SourceEditorPanelTest()
+  {
+    panel.resize(640, 400);
+    panel.show();
+  }
+
+  QPlainTextEdit* Edit() { return panel.Editor(); }
+
+  // Loads text as the content tab does: loading set, text in, loading off, full pass.
+  void Load(const QString& text)
+  {
+    panel.SetLoading(true);
+    panel.SetText(text);
+    panel.SetLoading(false);
+    panel.SyntaxHigLigth();
+  }
+
+  void Select(int from, int to)
+  {
+    QTextCursor cursor = Edit()->textCursor();
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    Edit()->setTextCursor(cursor);
+  }
+
+  // The colours shown, as a mask: '#' blue, '.' black, '?' anything else; line breaks as '\n'.
+  std::string ShownMask()
+  {
+    const QString text = panel.Text();
+    std::string mask;
+    for (int i = 0; i < text.size(); ++i) {
+      const QColor colour = panel.TextColour(i);
+      mask += text[i] == u'\n' ? '\n' : colour == kBlue ? '#' : colour == kBlack ? '.' : '?';
+    }
+    return mask;
+  }
+
+  void Type(const QString& keys) { QTest::keyClicks(Edit(), keys); }
+
+  SourceEditorPanel panel;
+  test::ScriptedPrompts prompts;
+};
+
+struct CommandCase
+{
+  const char* name;
+  const char* text;
+  int from, to; // selection (from == to: caret only)
+  std::function<void(SourceEditorPanel&)> command;
+  const char* expected;
+};
+
+void Trigger(SourceEditorPanel& panel, const char* action)
+{
+  panel.findChild<QAction*>(action)->trigger();
+}
+
+void ChooseTextSize(SourceEditorPanel& panel, int index)
+{
+  auto* box = panel.findChild<QComboBox*>("cbTextSize");
+  box->setCurrentIndex(index);
+  emit box->activated(index);
+}
+
+TEST_F(SourceEditorPanelTest, CommandsWriteTheirMarkupAtTheSelection)
+{
+  const CommandCase cases[] = {
+      {"bold keeps the space outside", "word rest", 0, 5,
+       [](SourceEditorPanel& p) { Trigger(p, "Bold"); }, "<b>word</b> rest"},
+      {"bold without selection", "word", 2, 2, [](SourceEditorPanel& p) { Trigger(p, "Bold"); },
+       "word"},
+      {"underline", "x", 0, 1, [](SourceEditorPanel& p) { Trigger(p, "Underline"); }, "<u>x</u>"},
+      {"italic trims inside", "a  b c ", 0, 7, [](SourceEditorPanel& p) { Trigger(p, "Italic"); },
+       "<i>a  b c</i> "},
+      {"normaali without selection", "abc", 1, 1,
+       [](SourceEditorPanel& p) { ChooseTextSize(p, 0); }, "a<p>bc"},
+      {"normaali wraps", "abc", 0, 3, [](SourceEditorPanel& p) { ChooseTextSize(p, 0); },
+       "<p>abc</p>"},
+      {"h3 around Title", "Title", 0, 5, [](SourceEditorPanel& p) { ChooseTextSize(p, 3); },
+       "<h3>Title</h3>"},
+      {"h6 without selection", "T", 1, 1, [](SourceEditorPanel& p) { ChooseTextSize(p, 6); }, "T"},
+      {"selection over lines", "a\nb", 0, 3, [](SourceEditorPanel& p) { p.FormatText("p"); },
+       "<p>a\nb</p>"},
+      {"line break replaces", "ab", 1, 2, [](SourceEditorPanel& p) { p.Linebreak(); }, "a<br>\n"},
+      {"line break at caret", "ab", 1, 1, [](SourceEditorPanel& p) { p.Linebreak(); }, "a<br>\nb"},
+  };
+  for (const auto& c : cases) {
+    Load(QString::fromUtf8(c.text));
+    Select(c.from, c.to);
+    c.command(panel);
+    EXPECT_EQ(panel.Text().toStdString(), c.expected) << c.name;
+  }
+}
+
+TEST_F(SourceEditorPanelTest, ChosenTagGoesToTheSelection)
+{
+  Load("alku loppu");
+  QComboBox* tags = panel.TagList();
+  EXPECT_EQ(tags->objectName(), "cbTags");
+  tags->addItems({"uutiset", "haku"});
+  Select(5, 10);
+  tags->setCurrentIndex(1);
+  emit tags->activated(1);
+  EXPECT_EQ(panel.Text(), "alku haku");
+  Trigger(panel, "AddTag");
+  EXPECT_EQ(panel.Text(), "alku hakuhaku");
+}
+
+TEST_F(SourceEditorPanelTest, FullPassShowsTagsBlueAndTheRestBlack)
+{
+  const struct
+  {
+    const char* text;
+    const char* mask;
+  } cases[] = {
+      {"<p>x</p>", "###.####"},
+      {"a < b", "....."},
+      {"<p>x</p> y < z", "###.####......"},
+      {"<a\nhref=x>t</a>\n<br>", "##\n#######.####\n####"},
+  };
+  for (const auto& c : cases) {
+    Load(QString::fromUtf8(c.text));
+    EXPECT_EQ(ShownMask(), c.mask) << c.text;
+  }
+  // The syntax button: up makes everything black, down colours again.
+  Load("<p>x</p>");
+  auto* syntax = panel.findChild<QAction*>("Syntax");
+  syntax->trigger();
+  EXPECT_FALSE(panel.SyntaxOn());
+  EXPECT_EQ(ShownMask(), "........");
+  panel.SyntaxHigLigth(); // nothing while the button is up
+  EXPECT_EQ(ShownMask(), "........");
+  syntax->trigger();
+  EXPECT_EQ(ShownMask(), "###.####");
+  // The colours are the view's: loading and colouring left nothing to undo.
+  EXPECT_FALSE(Edit()->document()->isUndoAvailable());
+}
+
+TEST_F(SourceEditorPanelTest, TypedTextTakesTheColourOfWhereTheCaretIs)
+{
+  Load("<p x");
+  Edit()->moveCursor(QTextCursor::End);
+  Type("y");
+  EXPECT_EQ(ShownMask(), "....#"); // "<" has no ">" yet: only the typed "y" is blue
+  Type(">");
+  EXPECT_EQ(ShownMask(), "######"); // the ">" runs the full pass
+  Type("z");
+  EXPECT_EQ(ShownMask(), "######.");
+  Type("</p"); // "<" has no ">" after it, the rest is typed inside the tag
+  EXPECT_EQ(ShownMask(), "######..##");
+  Type(">");
+  EXPECT_EQ(ShownMask(), "######.####");
+  // Typing between tags, after a ">", is black; inside the first tag, blue.
+  Select(6, 6);
+  Type("w");
+  EXPECT_EQ(ShownMask(), "######..####");
+  Select(2, 2);
+  Type("v");
+  EXPECT_EQ(ShownMask(), "#######..####");
+  // A later full pass repairs what typing left stale: "<" typed into plain text.
+  Load("ab cd>");
+  Select(1, 1);
+  Type("<");
+  EXPECT_EQ(ShownMask(), ".######");
+  // With colouring off, typed text stays black.
+  panel.findChild<QAction*>("Syntax")->trigger();
+  Load("<p");
+  Edit()->moveCursor(QTextCursor::End);
+  Type("q>");
+  EXPECT_EQ(ShownMask(), "....");
+}
+
+TEST_F(SourceEditorPanelTest, OnlyTheUsersEditsAreReported)
+{
+  QSignalSpy edits(&panel, &SourceEditorPanel::userEdited);
+  Load("<p>eka</p>");
+  panel.SetLoading(true);
+  Type("x");
+  panel.SetLoading(false);
+  panel.findChild<QAction*>("Syntax")->trigger();
+  panel.findChild<QAction*>("Syntax")->trigger();
+  panel.SetEditorFont("Monospace", 12);
+  EXPECT_EQ(edits.count(), 0);
+
+  // The window's own loading flag counts too.
+  bool windowLoading = true;
+  panel.SetLoadingQuery([&] { return windowLoading; });
+  panel.SetText("<p>toka</p>");
+  EXPECT_EQ(edits.count(), 0);
+  windowLoading = false;
+
+  Edit()->moveCursor(QTextCursor::End);
+  Type("a");
+  EXPECT_EQ(edits.count(), 1);
+  Type(">"); // one edit, although it also recolours
+  EXPECT_EQ(edits.count(), 2);
+  Select(0, 3);
+  Trigger(panel, "Bold");
+  EXPECT_EQ(edits.count(), 3);
+  panel.Undo();
+  EXPECT_EQ(edits.count(), 4);
+  EXPECT_EQ(panel.Text(), "<p>toka</p>a>"); // the undo took back the bold, not a colour
+}
+
+TEST_F(SourceEditorPanelTest, PasteTakesPlainTextOnly)
+{
+  Load("alku loppu");
+  auto* formatted = new QMimeData;
+  formatted->setHtml("<b>lihava</b> <i>teksti</i>");
+  formatted->setText("lihava teksti");
+  QApplication::clipboard()->setMimeData(formatted);
+  Select(5, 10);
+  panel.PasteText();
+  EXPECT_EQ(panel.Text(), "alku lihava teksti");
+
+  auto* htmlOnly = new QMimeData;
+  htmlOnly->setHtml("<p>kappale</p>");
+  QApplication::clipboard()->setMimeData(htmlOnly);
+  Select(0, 4);
+  panel.PasteText();
+  EXPECT_EQ(panel.Text(), "kappale lihava teksti");
+
+  // Nothing on the clipboard: the selection stays.
+  QApplication::clipboard()->clear();
+  Select(0, 7);
+  panel.PasteText();
+  EXPECT_EQ(panel.Text(), "kappale lihava teksti");
+
+  // Copy and cut put plain text there (a no-break space kept).
+  Load(QString("a") + QChar(0xA0) + "<b>c</b>");
+  Select(0, 2);
+  panel.CopyText();
+  EXPECT_EQ(QApplication::clipboard()->mimeData()->formats(), QStringList{"text/plain"});
+  EXPECT_EQ(QApplication::clipboard()->text(), QString("a") + QChar(0xA0));
+  Select(2, 5);
+  panel.CutText();
+  EXPECT_EQ(QApplication::clipboard()->text(), "<b>");
+  EXPECT_EQ(panel.Text(), QString("a") + QChar(0xA0) + "c</b>");
+}
+
+TEST_F(SourceEditorPanelTest, FindSelectsMatchesFromTheSelectionOnAndWraps)
+{
+  const struct
+  {
+    const char* name;
+    int caret;
+    const char* what;
+    bool matchCase, wholeWord;
+    int expected; // start of the selected match, -1: "Haku päättyi."
+  } cases[] = {
+      {"word at the very start", 0, "Kissa", false, false, 0},
+      {"match case", 0, "kissa", true, false, 9},
+      {"whole word", 1, "kissa", false, true, 16},
+      {"wraps to the start", 12, "ja", false, false, 6},
+      {"no match", 0, "koira", false, false, -1},
+      {"whole word nowhere", 0, "kiss", false, true, -1},
+  };
+  for (const auto& c : cases) {
+    Load("Kissa ja kissat\nkissa");
+    Select(c.caret, c.caret);
+    panel.ShowFind(prompts);
+    auto* dialog = panel.findChild<QDialog*>("fdFind");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->isVisible());
+    dialog->findChild<QLineEdit*>("edFindText")->setText(QString::fromUtf8(c.what));
+    dialog->findChild<QCheckBox*>("cbMatchCase")->setChecked(c.matchCase);
+    dialog->findChild<QCheckBox*>("cbWholeWord")->setChecked(c.wholeWord);
+    prompts.ClearCalls();
+    dialog->findChild<QPushButton*>("btnFindNext")->click();
+    EXPECT_FALSE(dialog->isVisible()) << c.name;
+    const QTextCursor cursor = Edit()->textCursor();
+    if (c.expected < 0) {
+      ASSERT_EQ(prompts.Calls().size(), 1u) << c.name;
+      EXPECT_EQ(prompts.Calls()[0].Kind, "Message");
+      EXPECT_EQ(prompts.Calls()[0].Text, "Haku päättyi.");
+      EXPECT_EQ(prompts.Calls()[0].Title, "Lumora Orvex Manager");
+      EXPECT_FALSE(cursor.hasSelection()) << c.name;
+    } else {
+      EXPECT_TRUE(prompts.Calls().empty()) << c.name;
+      EXPECT_EQ(cursor.selectionStart(), c.expected) << c.name;
+      EXPECT_EQ(panel.SelectedText(), QString::fromUtf8(c.what)) << c.name;
+    }
+  }
+  // F3 goes on from the selected match with the dialog's text and options.
+  Load("Kissa ja kissat\nkissa");
+  EXPECT_EQ(panel.LastFindText(), "kiss");
+  EXPECT_FALSE(panel.FindNext()); // whole word, from the last case
+  panel.findChild<QCheckBox*>("cbWholeWord")->setChecked(false);
+  std::vector<int> starts;
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(panel.FindNext());
+    starts.push_back(Edit()->textCursor().selectionStart());
+  }
+  EXPECT_EQ(starts, (std::vector<int>{0, 9, 16, 0}));
+}
+
+TEST_F(SourceEditorPanelTest, FindDialogSitsAtTheEditorsLeftEdge50PixelsAboveItsBottom)
+{
+  panel.ShowFind(prompts);
+  auto* dialog = panel.findChild<QDialog*>("fdFind");
+  EXPECT_EQ(dialog->pos(), Edit()->mapToGlobal(QPoint(0, Edit()->height() - 50)));
+}
+
+TEST_F(SourceEditorPanelTest, ServerFormKeepsCrLfAndTheLanguagesCharset)
+{
+  const struct
+  {
+    std::string bytes;
+    Charset charset;
+    QString text;
+  } cases[] = {
+      {"<p>yksi</p>\r\n<p>kaksi\xA0\xA4</p>\r\n", Charset::Iso8859_15,
+       QString::fromUtf8("<p>yksi</p>\n<p>kaksi\u00A0€</p>\n")},
+      {"<p>\xCF\xF0\xE8\xE2\xE5\xF2</p>\r\n\r\n", Charset::Windows1251,
+       QString::fromUtf8("<p>Привет</p>\n\n")},
+      {"", Charset::Iso8859_15, ""},
+  };
+  for (const auto& c : cases) {
+    panel.SetLoading(true);
+    panel.SetServerText(c.bytes, c.charset);
+    panel.SetLoading(false);
+    EXPECT_EQ(panel.Text(), c.text);
+    EXPECT_EQ(panel.ServerText(c.charset), c.bytes);
+  }
+}
+
+TEST_F(SourceEditorPanelTest, TextIsCutAtTheMaximumLength)
+{
+  panel.SetLoading(true);
+  const QString line = QString(79, u'x') + u'\n';
+  panel.SetText(line.repeated(SourceEditorPanel::MaxLength / line.size() + 1));
+  panel.SetLoading(false);
+  EXPECT_EQ(panel.Text().size(), SourceEditorPanel::MaxLength);
+  Edit()->moveCursor(QTextCursor::End);
+  Type("y");
+  panel.ReplaceSelection("zz");
+  EXPECT_EQ(panel.Text().size(), SourceEditorPanel::MaxLength);
+  EXPECT_FALSE(panel.Text().contains(u'y'));
+  Select(0, 1);
+  Type("w"); // in place of a selected character there is room
+  EXPECT_TRUE(panel.Text().startsWith(u'w'));
+}
+
+// Prompts whose print dialog prints to a PDF file.
+class PdfPrompts : public test::ScriptedPrompts
+{
+public:
+  explicit PdfPrompts(QString path) : path_(std::move(path)) {}
+  bool PrintSetup(QWidget* parent, QPrinter* printer) override
+  {
+    const bool accept = test::ScriptedPrompts::PrintSetup(parent, printer);
+    docName = printer->docName();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path_);
+    return accept;
+  }
+  QString docName = "unset";
+
+private:
+  QString path_;
+};
+
+TEST_F(SourceEditorPanelTest, PrintsAfterTheDialogWithItsColours)
+{
+  Load("<p>x</p>");
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("sisalto.pdf");
+  PdfPrompts printPrompts(pdf);
+  printPrompts.Answer(false);
+  EXPECT_FALSE(panel.Print(printPrompts, &panel));
+  EXPECT_FALSE(QFile::exists(pdf));
+  printPrompts.Answer(true);
+  EXPECT_TRUE(panel.Print(printPrompts, &panel));
+  EXPECT_EQ(printPrompts.docName, "");
+  EXPECT_GT(QFile(pdf).size(), 0);
+
+  const auto copy = panel.ColouredCopy();
+  EXPECT_EQ(copy->toPlainText(), "<p>x</p>");
+  std::string mask;
+  for (QTextBlock::iterator it = copy->begin().begin(); !it.atEnd(); ++it) {
+    const QTextFragment fragment = it.fragment();
+    const bool blue = fragment.charFormat().foreground().color() == kBlue;
+    mask += std::string(static_cast<std::size_t>(fragment.length()), blue ? '#' : '.');
+  }
+  EXPECT_EQ(mask, "###.####");
+}
+
+TEST_F(SourceEditorPanelTest, ToolBarAndEditorSettings)
+{
+  EXPECT_EQ(panel.objectName(), "pnlContent");
+  auto* textSize = panel.findChild<QComboBox*>("cbTextSize");
+  ASSERT_NE(textSize, nullptr);
+  EXPECT_EQ(textSize->count(), 7);
+  EXPECT_EQ(textSize->currentText(), "normaali");
+  EXPECT_EQ(textSize->toolTip(), "Tekstikoko");
+  EXPECT_EQ(panel.findChild<QAction*>("Syntax")->text(), "Syntaksitarkastus");
+  EXPECT_EQ(panel.findChild<QAction*>("Syntax")->toolTip(), "Merkkaa elementit");
+  EXPECT_TRUE(panel.SyntaxOn());
+  EXPECT_FALSE(panel.findChild<QPlainTextEdit*>("meConvert")->isVisible());
+  EXPECT_EQ(Edit()->objectName(), "meContent");
+  EXPECT_EQ(Edit()->lineWrapMode(), QPlainTextEdit::NoWrap);
+  auto* wrap = panel.findChild<QCheckBox*>("cbWordWrap");
+  EXPECT_EQ(wrap->text(), "Rivitys");
+  wrap->click();
+  EXPECT_EQ(Edit()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  wrap->click();
+  EXPECT_EQ(Edit()->lineWrapMode(), QPlainTextEdit::NoWrap);
+  // Tabs are typed into the text.
+  Load("");
+  QTest::keyClick(Edit(), Qt::Key_Tab);
+  EXPECT_EQ(panel.Text(), "\t");
+  // SetSyntaxOn moves the button only: no colours change.
+  Load("<b>");
+  panel.SetSyntaxOn(false);
+  EXPECT_EQ(ShownMask(), "###");
+  panel.SetSyntaxOn(true);
+  EXPECT_TRUE(panel.SyntaxOn());
+}
+
+} // namespace
+} // namespace orvex
