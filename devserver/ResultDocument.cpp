@@ -1,0 +1,160 @@
+#include "devserver/ResultDocument.h"
+
+#include "devserver/SqlDialect.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <cstdlib>
+
+namespace orvex::devserver {
+
+namespace {
+
+constexpr int kTextSize = 65535; // TEXT columns and values of expressions
+
+std::string Upper(std::string_view text)
+{
+  std::string out(text);
+  for (char& c : out)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The number in "VARCHAR(40)", or fallback.
+int SizeIn(const std::string& declType, int fallback)
+{
+  const std::size_t open = declType.find('(');
+  if (open == std::string::npos) return fallback;
+  const int size = std::atoi(declType.c_str() + open + 1);
+  return size > 0 ? size : fallback;
+}
+
+const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>";
+
+void AppendRows(std::string& out, const SqlResult& result, bool typed)
+{
+  std::vector<bool> dateTime(result.Columns.size());
+  for (std::size_t c = 0; c < result.Columns.size(); ++c)
+    dateTime[c] = ResultDocument::IsDateTimeType(result.Columns[c].DeclType);
+  out += "<data>";
+  std::size_t rowId = 0;
+  for (const SqlRow& row : result.Rows) {
+    out += "<row id=\"" + std::to_string(rowId++) + "\">";
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      const std::string id = std::to_string(c);
+      if (!row[c]) {
+        if (typed) out += "<f id=\"" + id + "\" n=\"1\"/>";
+        continue;
+      }
+      out += "<f id=\"" + id + "\">";
+      ResultDocument::AppendEscaped(out, dateTime[c] ? NormaliseDateTime(*row[c]) : *row[c]);
+      out += "</f>";
+    }
+    out += "</row>";
+  }
+  out += "</data>";
+}
+
+} // namespace
+
+bool ResultDocument::IsDateTimeType(std::string_view declType)
+{
+  const std::string type = Upper(declType);
+  return type.rfind("DATETIME", 0) == 0 || type.rfind("TIMESTAMP", 0) == 0;
+}
+
+FieldType ResultDocument::TypeOf(const SqlColumn& column)
+{
+  const std::string type = Upper(column.DeclType);
+  if (!type.empty()) {
+    if (IsDateTimeType(type)) return {93, 0};
+    if (type.rfind("DATE", 0) == 0) return {91, 0};
+    if (type.rfind("TIME", 0) == 0) return {92, 0};
+    if (type.rfind("BIGINT", 0) == 0) return {-5, 0};
+    if (type.rfind("SMALLINT", 0) == 0) return {5, 0};
+    if (type.find("INT") != std::string::npos) return {4, 0};
+    if (type.rfind("VARCHAR", 0) == 0 || type.rfind("NVARCHAR", 0) == 0)
+      return {12, SizeIn(type, kTextSize)};
+    if (type.rfind("CHAR", 0) == 0) return {1, SizeIn(type, 1)};
+    if (type.find("CHAR") != std::string::npos || type.find("TEXT") != std::string::npos ||
+        type.find("CLOB") != std::string::npos)
+      return {12, kTextSize};
+    if (type.find("BLOB") != std::string::npos) return {2004, 0};
+    if (type.find("REAL") != std::string::npos || type.find("FLOA") != std::string::npos ||
+        type.find("DOUB") != std::string::npos)
+      return {8, 0};
+    if (type.rfind("NUMERIC", 0) == 0 || type.rfind("DECIMAL", 0) == 0) return {3, 0};
+    return {12, kTextSize};
+  }
+  switch (column.StorageClass) {
+  case SQLITE_INTEGER:
+    return {column.SeenLargeInt ? -5 : 4, 0};
+  case SQLITE_FLOAT:
+    return {8, 0};
+  case SQLITE_BLOB:
+    return {2004, 0};
+  default:
+    return {12, kTextSize};
+  }
+}
+
+void ResultDocument::AppendEscaped(std::string& out, std::string_view text)
+{
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+    case '&':
+      out += "&amp;";
+      break;
+    case '<':
+      out += "&lt;";
+      break;
+    case '>':
+      out += "&gt;";
+      break;
+    case '"':
+      out += "&quot;";
+      break;
+    default:
+      if (byte < 0x20 && c != '\n' && c != '\t')
+        out += "&#" + std::to_string(byte) + ";"; // CR survives line-end normalisation
+      else
+        out += c;
+    }
+  }
+}
+
+std::string ResultDocument::Plain(const SqlResult& result)
+{
+  std::string out = kDeclaration;
+  out += "<resultset><structure>";
+  for (std::size_t c = 0; c < result.Columns.size(); ++c) {
+    out += "<field id=\"" + std::to_string(c) + "\" name=\"";
+    AppendEscaped(out, result.Columns[c].Name);
+    out += "\"/>";
+  }
+  out += "</structure>";
+  AppendRows(out, result, false);
+  out += "</resultset>";
+  return out;
+}
+
+std::string ResultDocument::Typed(const SqlResult& result, const std::set<std::size_t>& keyColumns)
+{
+  std::string out = kDeclaration;
+  out += "<resultset version=\"1.1\"><structure>";
+  for (std::size_t c = 0; c < result.Columns.size(); ++c) {
+    const FieldType type = TypeOf(result.Columns[c]);
+    out += "<field id=\"" + std::to_string(c) + "\" name=\"";
+    AppendEscaped(out, result.Columns[c].Name);
+    out += "\" type=\"" + std::to_string(type.Code) + "\" size=\"" + std::to_string(type.Size) +
+           "\" key=\"" + (keyColumns.count(c) ? "1" : "0") + "\"/>";
+  }
+  out += "</structure>";
+  AppendRows(out, result, true);
+  out += "</resultset>";
+  return out;
+}
+
+} // namespace orvex::devserver

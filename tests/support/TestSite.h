@@ -1,0 +1,42 @@
+#pragma once
+// A real orvex-siteserver in the test's own process: a fresh site in a temporary folder, served
+// on a free loopback port for the life of the object.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orvex::devserver {
+class SiteServer;
+}
+
+namespace orvex::test {
+
+class TestSite
+{
+public:
+  // A fresh temporary root (the demo site, or an empty site with the tables only) served on
+  // 127.0.0.1 with a free port. Throws std::runtime_error when the site cannot be started.
+  explicit TestSite(bool demo = true);
+  // Stops the server and removes the root.
+  ~TestSite();
+  TestSite(const TestSite&) = delete;
+  TestSite& operator=(const TestSite&) = delete;
+
+  // "http://127.0.0.1:PORT/"
+  std::string BaseUrl() const;
+  // The site root folder.
+  std::string Root() const;
+  // Runs SQL directly on the site database (test set-up and checks); every value as text, NULL
+  // as empty text. An SQL error fails the running test.
+  std::vector<std::vector<std::string>> Query(const std::string& sql);
+  void Exec(const std::string& sql);
+  // Ends every session: the next request of each client answers code 100.
+  void ExpireSessions();
+
+private:
+  std::string root_;
+  std::unique_ptr<devserver::SiteServer> server_;
+};
+
+} // namespace orvex::test
