@@ -20,11 +20,16 @@ public:
   void SetHelpUrl(const QString& address) { helpUrl_ = address; }
   // Keeps the window above the others; set before showing.
   void SetFloat(bool onTop);
+  // Shows the window at the help address (navigating again when it is already shown) and brings
+  // it to the front.
+  void ShowHelp();
 
 protected:
   void showEvent(QShowEvent* event) override;
 
 private:
+  void Navigate();
+
   QString designedCaption_;
   QString helpUrl_;
   QWebEngineView* wbHelp_;

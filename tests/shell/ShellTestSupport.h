@@ -1,0 +1,51 @@
+#pragma once
+// A private working folder for one test, with site.ini written from text and read back, and the
+// main window's scrambler.
+
+#include "platform/Folders.h"
+#include "platform/IniFile.h"
+#include "protocol/TCryptText.h"
+
+#include <QTemporaryDir>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+
+namespace orvex::test {
+
+class SiteIniFixture : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(folder_.isValid());
+    previous_ = Folders::WorkingFolder();
+    Folders::SetWorkingFolder(folder_.path().toStdString());
+    crypt_.SetPassword("vobel");
+  }
+  void TearDown() override { Folders::SetWorkingFolder(previous_); }
+
+  static std::string IniPath() { return Folders::SiteIniPath(); }
+  static void WriteIni(const std::string& text)
+  {
+    std::ofstream(IniPath(), std::ios::binary) << text;
+  }
+  static std::string IniText()
+  {
+    std::ifstream in(IniPath(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  static std::string Value(const std::string& section, const std::string& key)
+  {
+    return IniFile(IniPath()).ReadString(section, key, "<missing>");
+  }
+
+  QTemporaryDir folder_;
+  std::string previous_;
+  TCryptText crypt_;
+};
+
+} // namespace orvex::test
