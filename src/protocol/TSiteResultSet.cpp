@@ -65,10 +65,12 @@ bool IsText(pugi::xml_node node)
   return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
 }
 
-// The concatenated text of every descendant, as UTF-8.
-void AppendDescendantText(std::string& out, pugi::xml_node node)
+// The concatenated text of an element's descendants, as UTF-8. The tree is parsed with the first
+// text of an element embedded as the element's value, so that comes before its children.
+void AppendDescendantText(std::string& out, pugi::xml_node element)
 {
-  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+  out += element.value();
+  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
     if (IsText(child))
       out += child.value();
     else if (child.type() == pugi::node_element)
@@ -76,26 +78,22 @@ void AppendDescendantText(std::string& out, pugi::xml_node node)
   }
 }
 
-// An element's text content as ISO-8859-15 bytes. Values are almost always one text node, which
-// is converted straight from the parsed buffer.
+// An element's text content as ISO-8859-15 bytes. Values are almost always one text, which is
+// converted straight from the parsed buffer.
 std::string TextContent(pugi::xml_node element)
 {
-  const pugi::xml_node first = element.first_child();
-  if (!first) return {};
-  if (IsText(first) && !first.next_sibling()) return ToIso(first.value());
+  if (!element.first_child()) return ToIso(element.value());
   std::string utf8;
   AppendDescendantText(utf8, element);
   return ToIso(utf8);
 }
 
 // Whether the element's text content equals value (ISO-8859-15), without copying in the usual
-// single-text-node case.
+// single-text case.
 bool TextContentEquals(pugi::xml_node element, std::string_view value)
 {
-  const pugi::xml_node first = element.first_child();
-  if (!first) return value.empty();
-  if (IsText(first) && !first.next_sibling()) {
-    const std::string_view text = first.value();
+  if (!element.first_child()) {
+    const std::string_view text = element.value();
     if (!HasHighByte(text)) return text == value;
   }
   return TextContent(element) == value;
@@ -105,33 +103,44 @@ bool TextContentEquals(pugi::xml_node element, std::string_view value)
 // not column 1). -1 for any other text.
 long CanonicalPosition(const char* text)
 {
-  const std::size_t length = std::strlen(text);
-  if (length == 0 || (length > 1 && text[0] == '0')) return -1;
+  if (text[0] == '0') return text[1] == '\0' ? 0 : -1;
   long value = 0;
-  const auto [end, error] = std::from_chars(text, text + length, value);
-  if (error != std::errc() || end != text + length || value < 0) return -1;
-  return value;
-}
-
-pugi::xml_attribute IdAttribute(pugi::xml_node element)
-{
-  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-    const char* name = a.name();
-    if (name[0] == 'i' && name[1] == 'd' && name[2] == '\0') return a;
+  int digits = 0;
+  for (; text[digits] != '\0'; ++digits) {
+    const char c = text[digits];
+    // Nine digits are more columns than any document has.
+    if (c < '0' || c > '9' || digits == 9) return -1;
+    value = value * 10 + (c - '0');
   }
-  return {};
+  return digits == 0 ? -1 : value;
 }
 
-bool IsNamed(pugi::xml_node node, char name0, const char* name)
+// Exact comparison with a short literal, inline: these run for every node of the document.
+bool NameIs(const char* name, std::string_view want)
 {
-  const char* n = node.name();
-  return n[0] == name0 && std::strcmp(n, name) == 0;
+  for (char c : want)
+    if (*name++ != c) return false;
+  return *name == '\0';
+}
+
+const char* IdText(pugi::xml_node element)
+{
+  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute())
+    if (NameIs(a.name(), "id")) return a.value();
+  return "";
+}
+
+// Element names only: text nodes are nameless, and comments and processing instructions are not
+// kept in the tree.
+bool IsNamed(pugi::xml_node node, std::string_view name)
+{
+  return NameIs(node.name(), name);
 }
 
 pugi::xml_node NextRow(pugi::xml_node row)
 {
   for (row = row.next_sibling(); row; row = row.next_sibling())
-    if (row.type() == pugi::node_element && IsNamed(row, 'r', "row")) return row;
+    if (row.type() == pugi::node_element && IsNamed(row, "row")) return row;
   return {};
 }
 
@@ -139,8 +148,8 @@ pugi::xml_node NextRow(pugi::xml_node row)
 pugi::xml_node FindField(pugi::xml_node row, long position)
 {
   for (pugi::xml_node f = row.first_child(); f; f = f.next_sibling()) {
-    if (f.type() != pugi::node_element || !IsNamed(f, 'f', "f")) continue;
-    if (CanonicalPosition(IdAttribute(f).value()) == position) return f;
+    if (!IsNamed(f, "f")) continue;
+    if (CanonicalPosition(IdText(f)) == position) return f;
   }
   return {};
 }
@@ -163,6 +172,35 @@ bool Fail(std::string* error, std::string reason)
   return false;
 }
 
+// Where a column's value is in the current row: text points into the parsed buffer when the value
+// is one text (or none); otherwise element is the "f" whose descendants hold it.
+struct FieldSlot
+{
+  const char* text = nullptr;
+  pugi::xml_node_struct* element = nullptr;
+};
+
+// The position a caller's name was last found at, keyed by where the name's characters are: the
+// reading loops pass the same literals row after row.
+struct NameHint
+{
+  const char* data = nullptr;
+  std::size_t size = 0;
+  int position = -1;
+};
+
+bool EqualsIgnoringCase(std::string_view name, const std::string& lowerColumn)
+{
+  if (name.size() != lowerColumn.size()) return false;
+  for (std::size_t k = 0; k < name.size(); ++k) {
+    const auto c = static_cast<unsigned char>(name[k]);
+    // ASCII upper case to lower case without a branch.
+    const auto lower = static_cast<char>(c | (static_cast<unsigned>(c - 'A') < 26u ? 0x20 : 0));
+    if (lower != lowerColumn[k]) return false;
+  }
+  return true;
+}
+
 } // namespace
 
 struct TSiteResultSet::Impl
@@ -171,12 +209,24 @@ struct TSiteResultSet::Impl
   pugi::xml_document document;
   pugi::xml_node firstRow;
   pugi::xml_node current;
-  // The "f" of each column in cachedRow, found in one walk of the row when a value is first read.
-  pugi::xml_node cachedRow;
-  std::vector<pugi::xml_node> cachedFields;
+  bool hasCurrent = false;
+  // The value of each column in the current row, found in one walk of the row when a value is
+  // first read; cacheValid is cleared whenever the cursor moves.
+  bool cacheValid = false;
+  std::vector<FieldSlot> cachedFields;
+  std::array<NameHint, 64> hints{};
+  int lastPosition = -1;
 
   bool Load(std::string_view iso, std::string* error);
-  const std::vector<pugi::xml_node>& RowFields(std::size_t columnCount);
+  // Moves the cursor; false when row is null (no current row).
+  bool SetCurrent(pugi::xml_node row)
+  {
+    current = row;
+    hasCurrent = static_cast<bool>(row);
+    cacheValid = false;
+    return hasCurrent;
+  }
+  const std::vector<FieldSlot>& RowFields(std::size_t columnCount);
 };
 
 bool TSiteResultSet::Impl::Load(std::string_view iso, std::string* error)
@@ -203,9 +253,10 @@ bool TSiteResultSet::Impl::Load(std::string_view iso, std::string* error)
   }
   *out = '\0';
 
-  // No end-of-line normalisation: values keep their CR LF byte for byte.
-  constexpr unsigned options =
-      pugi::parse_escapes | pugi::parse_cdata | pugi::parse_ws_pcdata_single;
+  // No end-of-line normalisation: values keep their CR LF byte for byte. A value's text is kept in
+  // its "f" element instead of a child node of its own: a third fewer nodes to build and walk.
+  constexpr unsigned options = pugi::parse_escapes | pugi::parse_cdata |
+                               pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata;
   const pugi::xml_parse_result result =
       document.load_buffer_inplace(buffer.get(), size, options, pugi::encoding_utf8);
   if (!result) {
@@ -217,18 +268,22 @@ bool TSiteResultSet::Impl::Load(std::string_view iso, std::string* error)
   return true;
 }
 
-const std::vector<pugi::xml_node>& TSiteResultSet::Impl::RowFields(std::size_t columnCount)
+const std::vector<FieldSlot>& TSiteResultSet::Impl::RowFields(std::size_t columnCount)
 {
-  if (cachedRow == current) return cachedFields;
-  cachedRow = current;
-  cachedFields.assign(columnCount, pugi::xml_node());
+  if (cacheValid) return cachedFields;
+  cacheValid = true;
+  cachedFields.assign(columnCount, FieldSlot());
   for (pugi::xml_node f = current.first_child(); f; f = f.next_sibling()) {
-    if (f.type() != pugi::node_element || !IsNamed(f, 'f', "f")) continue;
-    const long position = CanonicalPosition(IdAttribute(f).value());
+    if (!IsNamed(f, "f")) continue;
+    const long position = CanonicalPosition(IdText(f));
+    if (position < 0 || static_cast<std::size_t>(position) >= columnCount) continue;
+    FieldSlot& slot = cachedFields[static_cast<std::size_t>(position)];
     // The first "f" of a column wins, as a walk from the first one would find it.
-    if (position >= 0 && static_cast<std::size_t>(position) < columnCount &&
-        !cachedFields[static_cast<std::size_t>(position)])
-      cachedFields[static_cast<std::size_t>(position)] = f;
+    if (slot.text || slot.element) continue;
+    if (!f.first_child())
+      slot.text = f.value();
+    else
+      slot.element = f.internal_object();
   }
   return cachedFields;
 }
@@ -263,7 +318,7 @@ std::unique_ptr<TSiteResultSet> TSiteResultSet::Parse(std::string_view document,
   }
   set->columns_.assign(count, std::string());
   for (pugi::xml_node field : structure.children("field")) {
-    const std::string_view id = IdAttribute(field).value();
+    const std::string_view id = IdText(field);
     std::size_t position = 0;
     const auto [end, failure] = std::from_chars(id.data(), id.data() + id.size(), position);
     if (id.empty() || failure != std::errc() || end != id.data() + id.size() || position >= count) {
@@ -278,7 +333,7 @@ std::unique_ptr<TSiteResultSet> TSiteResultSet::Parse(std::string_view document,
   }
 
   for (pugi::xml_node row = data.first_child(); row; row = row.next_sibling()) {
-    if (row.type() == pugi::node_element && IsNamed(row, 'r', "row")) {
+    if (row.type() == pugi::node_element && IsNamed(row, "row")) {
       impl.firstRow = row;
       break;
     }
@@ -292,24 +347,47 @@ bool TSiteResultSet::Next()
 {
   if (eof_) return false;
   if (beforeFirst_) {
-    impl_->current = impl_->firstRow;
-    if (!impl_->current) return false;
+    if (!impl_->SetCurrent(impl_->firstRow)) return false;
     beforeFirst_ = false;
     return true;
   }
-  impl_->current = NextRow(impl_->current);
-  if (impl_->current) return true;
+  if (impl_->SetCurrent(NextRow(impl_->current))) return true;
   eof_ = true;
   return false;
 }
 
 std::string TSiteResultSet::FieldValue(std::string_view name) const
 {
-  if (!impl_->current) return {};
-  const int position = ColumnPositionAnyCase(name);
-  if (position < 0) return {};
-  const pugi::xml_node f = impl_->RowFields(columns_.size())[static_cast<std::size_t>(position)];
-  return f ? TextContent(f) : std::string();
+  if (!impl_->hasCurrent || name.empty()) return {};
+  Impl& impl = *impl_;
+  // Reading loops ask for the same literals row after row, mostly in column order: try the column
+  // after the last one asked for, then the position this name was last found at, then scan.
+  int position = -1;
+  const std::size_t next = static_cast<std::size_t>(impl.lastPosition + 1);
+  const auto key = reinterpret_cast<std::uintptr_t>(name.data());
+  NameHint& hint = impl.hints[((key * 0x9E3779B97F4A7C15ULL) >> 58) % impl.hints.size()];
+  if (next < columns_.size() && EqualsIgnoringCase(name, columns_[next])) {
+    position = static_cast<int>(next);
+  } else if (hint.data == name.data() && hint.size == name.size() &&
+             EqualsIgnoringCase(name, columns_[static_cast<std::size_t>(hint.position)])) {
+    position = hint.position;
+  } else {
+    position = ColumnPositionAnyCase(name);
+    if (position < 0) return {};
+    hint = NameHint{name.data(), name.size(), position};
+  }
+  impl.lastPosition = position;
+  const FieldSlot& slot = impl.RowFields(columns_.size())[static_cast<std::size_t>(position)];
+  if (slot.text) {
+    // One pass finds both the end of the text and whether it needs converting.
+    const char* end = slot.text;
+    unsigned char bits = 0;
+    for (; *end != '\0'; ++end)
+      bits |= static_cast<unsigned char>(*end);
+    if (bits & 0x80) return FromUtf8(std::string_view(slot.text, end - slot.text));
+    return std::string(slot.text, end);
+  }
+  return slot.element ? TextContent(pugi::xml_node(slot.element)) : std::string();
 }
 
 bool TSiteResultSet::Locate(std::string_view name, std::string_view value)
@@ -321,7 +399,7 @@ bool TSiteResultSet::Locate(std::string_view name, std::string_view value)
     for (; row; row = NextRow(row)) {
       const pugi::xml_node f = FindField(row, position);
       if (f && TextContentEquals(f, value)) {
-        impl_->current = row;
+        impl_->SetCurrent(row);
         beforeFirst_ = false;
         eof_ = false;
         return true;
@@ -329,7 +407,7 @@ bool TSiteResultSet::Locate(std::string_view name, std::string_view value)
     }
   }
   // The scan ran past the last row.
-  impl_->current = pugi::xml_node();
+  impl_->SetCurrent(pugi::xml_node());
   beforeFirst_ = false;
   eof_ = true;
   return false;
@@ -337,8 +415,7 @@ bool TSiteResultSet::Locate(std::string_view name, std::string_view value)
 
 bool TSiteResultSet::FirstRow()
 {
-  impl_->current = impl_->firstRow;
-  return static_cast<bool>(impl_->current);
+  return impl_->SetCurrent(impl_->firstRow);
 }
 
 std::string TSiteResultSet::FieldIndex(std::string_view name) const
@@ -367,17 +444,8 @@ int TSiteResultSet::ColumnPosition(std::string_view lowerName) const
 int TSiteResultSet::ColumnPositionAnyCase(std::string_view name) const
 {
   if (name.empty()) return -1;
-  for (std::size_t i = 0; i < columns_.size(); ++i) {
-    const std::string& column = columns_[i];
-    if (column.size() != name.size()) continue;
-    std::size_t k = 0;
-    for (; k < name.size(); ++k) {
-      char c = name[k];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      if (c != column[k]) break;
-    }
-    if (k == name.size()) return static_cast<int>(i);
-  }
+  for (std::size_t i = 0; i < columns_.size(); ++i)
+    if (EqualsIgnoringCase(name, columns_[i])) return static_cast<int>(i);
   return -1;
 }
 
