@@ -1,0 +1,535 @@
+#include "site/ContentTab.h"
+
+#include "app/Prompts.h"
+#include "app/ServerText.h"
+#include "editors/SourceEditorPanel.h"
+#include "protocol/TSiteManager.h"
+#include "protocol/TSiteResultSet.h"
+#include "site/ContentLogic.h"
+#include "site/EditState.h"
+#include "site/NodeStore.h"
+#include "site/Session.h"
+#include "site/TNode.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <functional>
+#include <memory>
+
+namespace orvex {
+
+// The version tabs: a change of tab by the user first asks mayChange (the edit guard), which can
+// refuse it. A hidden last tab stands for "no version selected".
+class VersionTabBar : public QTabBar
+{
+public:
+  explicit VersionTabBar(QWidget* parent) : QTabBar(parent) {}
+  std::function<bool()> MayChange;
+
+protected:
+  void mousePressEvent(QMouseEvent* event) override
+  {
+    if (event->button() == Qt::LeftButton) {
+      const int index = tabAt(event->position().toPoint());
+      if (index >= 0 && index != currentIndex() && MayChange && !MayChange()) {
+        event->accept();
+        return;
+      }
+    }
+    QTabBar::mousePressEvent(event);
+  }
+  void keyPressEvent(QKeyEvent* event) override
+  {
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      if (MayChange && !MayChange()) {
+        event->accept();
+        return;
+      }
+      break;
+    default:
+      break;
+    }
+    QTabBar::keyPressEvent(event);
+  }
+  void wheelEvent(QWheelEvent* event) override
+  {
+    if (MayChange && !MayChange()) {
+      event->accept();
+      return;
+    }
+    QTabBar::wheelEvent(event);
+  }
+};
+
+namespace {
+
+class WaitCursor
+{
+public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// Sets Loading for a scope and puts the previous state back.
+class LoadingScope
+{
+public:
+  explicit LoadingScope(EditState& edits) : edits_(edits), previous_(edits.Loading())
+  {
+    edits_.SetLoading(true);
+  }
+  ~LoadingScope() { edits_.SetLoading(previous_); }
+  LoadingScope(const LoadingScope&) = delete;
+  LoadingScope& operator=(const LoadingScope&) = delete;
+
+private:
+  EditState& edits_;
+  bool previous_;
+};
+
+constexpr int NoVersion = -1;
+
+QAction* AddAction(QToolBar* bar, const char* name, const QString& caption,
+                   const QString& hint = {}, const char* buttonName = nullptr)
+{
+  QAction* action = bar->addAction(caption);
+  action->setObjectName(QLatin1String(name));
+  if (!hint.isEmpty()) action->setToolTip(hint);
+  if (buttonName) bar->widgetForAction(action)->setObjectName(QLatin1String(buttonName));
+  return action;
+}
+
+} // namespace
+
+ContentTab::ContentTab(SiteContext& site, QWidget* parent) : QWidget(parent), site_(site)
+{
+  setObjectName(QStringLiteral("tsContent"));
+  BuildControls();
+  ConnectControls();
+}
+
+void ContentTab::BuildControls()
+{
+  toolBar1_ = new QToolBar(this);
+  toolBar1_->setObjectName(QStringLiteral("ToolBar1"));
+  toolBar1_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  editor_ = new SourceEditorPanel(this);
+  editor_->setObjectName(QStringLiteral("pnlContent"));
+
+  saveContent_ =
+      AddAction(toolBar1_, "SaveContent", QStringLiteral("Tallenna sisältö"), {}, "tbSaveContent");
+  cancelContent_ = AddAction(toolBar1_, "CancelContent", QStringLiteral("Peruuta muutokset"),
+                             QStringLiteral("Peruuta sisällön muutokset"), "tbCancelContent");
+  saveContent_->setEnabled(false);
+  cancelContent_->setEnabled(false);
+  refresh_ =
+      AddAction(toolBar1_, "actRefresh", QStringLiteral("Uudista tiedot"), {}, "tbRefreshContent");
+  toolBar1_->addSeparator();
+
+  QAction* linebreak = AddAction(toolBar1_, "Linebreak", QStringLiteral("Rivinvaihto"));
+  connect(linebreak, &QAction::triggered, editor_, &SourceEditorPanel::Linebreak);
+  // The link, image, trim and fragment dialogs are not part of the program yet.
+  for (const auto& [name, caption, hint] : {std::tuple{"Link", "Linkki", "Määritä linkki"},
+                                            std::tuple{"Image", "Kuva", "Määritä kuva"}})
+    AddAction(toolBar1_, name, QString::fromUtf8(caption), QString::fromUtf8(hint))
+        ->setEnabled(false);
+  toolBar1_->addSeparator();
+  QAction* copy = AddAction(toolBar1_, "CopyText", QStringLiteral("Kopioi"));
+  connect(copy, &QAction::triggered, editor_, &SourceEditorPanel::CopyText);
+  QAction* cut = AddAction(toolBar1_, "CutText", QStringLiteral("Leikkaa"));
+  connect(cut, &QAction::triggered, editor_, &SourceEditorPanel::CutText);
+  QAction* paste = AddAction(toolBar1_, "PasteText", QStringLiteral("Liitä"));
+  connect(paste, &QAction::triggered, editor_, &SourceEditorPanel::PasteText);
+  QAction* undo = AddAction(toolBar1_, "Undo", QStringLiteral("Peru näppäily"));
+  undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  undo->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  connect(undo, &QAction::triggered, editor_, &SourceEditorPanel::Undo);
+  QAction* print = AddAction(toolBar1_, "Print", QStringLiteral("Tulosta"));
+  connect(print, &QAction::triggered, this,
+          [this] { editor_->Print(site_.UserPrompts(), site_.DialogParent()); });
+  QAction* find = AddAction(toolBar1_, "Find", QStringLiteral("Etsi"));
+  find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+  find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  connect(find, &QAction::triggered, this, [this] { editor_->ShowFind(site_.UserPrompts()); });
+  for (const auto& [name, caption, hint] :
+       {std::tuple{"TrimHTML", "Trimmaa", "Trimmaa HTML"},
+        std::tuple{"HtmlFrag", "Lisää HTML", "Lisää HTML-katkelma"}})
+    AddAction(toolBar1_, name, QString::fromUtf8(caption), QString::fromUtf8(hint))
+        ->setEnabled(false);
+  toolBar1_->addSeparator();
+
+  activateVer_ = new QAction(QStringLiteral("Aktivoi versio"), this);
+  activateVer_->setObjectName(QStringLiteral("ActivateVer"));
+  newVersion_ = new QAction(QStringLiteral("Uusi versio"), this);
+  newVersion_->setObjectName(QStringLiteral("NewVersion"));
+  removeVersion_ = new QAction(QStringLiteral("Poista versio"), this);
+  removeVersion_->setObjectName(QStringLiteral("RemoveVersion"));
+  toolBar1_->addAction(newVersion_);
+  toolBar1_->widgetForAction(newVersion_)->setObjectName(QStringLiteral("tbNewVersion"));
+  toolBar1_->addSeparator();
+  htmlEdit_ = AddAction(toolBar1_, "Wysiwyg", QStringLiteral("Esikatselu"),
+                        QStringLiteral("Näytä asettelu"), "tbHtmlEdit");
+  htmlEdit_->setCheckable(true);
+  htmlEdit_->setEnabled(false);
+
+  popUpTab_ = new QMenu(this);
+  popUpTab_->setObjectName(QStringLiteral("PopUpTab"));
+  popUpTab_->addAction(activateVer_);
+  popUpTab_->addAction(newVersion_);
+  popUpTab_->addAction(removeVersion_);
+
+  tabVersion_ = new VersionTabBar(this);
+  tabVersion_->setObjectName(QStringLiteral("tabVersion"));
+  tabVersion_->setToolTip(QStringLiteral("Versiot"));
+  tabVersion_->setShape(QTabBar::RoundedSouth);
+  tabVersion_->setExpanding(false);
+  tabVersion_->setDrawBase(false);
+  tabVersion_->setContextMenuPolicy(Qt::CustomContextMenu);
+
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(0, 0, 0, 0);
+  page->setSpacing(0);
+  page->addWidget(toolBar1_);
+  page->addWidget(editor_, 1);
+  page->addWidget(tabVersion_);
+}
+
+void ContentTab::ConnectControls()
+{
+  EditState& edits = site_.Edits();
+  editor_->SetLoadingQuery([&edits] { return edits.Loading(); });
+  connect(editor_, &SourceEditorPanel::userEdited, this,
+          [this] { site_.Edits().NotifyChange(true); });
+
+  connect(saveContent_, &QAction::triggered, this, [this] { SaveContentExecute(); });
+  connect(cancelContent_, &QAction::triggered, this, [this] { CancelContentExecute(); });
+  connect(refresh_, &QAction::triggered, this, &ContentTab::RefreshRequested);
+  connect(activateVer_, &QAction::triggered, this, [this] { ActivateVerExecute(); });
+  connect(newVersion_, &QAction::triggered, this, [this] { NewVersionExecute(); });
+  connect(removeVersion_, &QAction::triggered, this, [this] { RemoveVersionExecute(); });
+
+  tabVersion_->MayChange = [this] { return MayChangeVersion(); };
+  connect(tabVersion_, &QTabBar::currentChanged, this, [this] {
+    if (!building_) VersionChanged();
+  });
+  connect(tabVersion_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { popUpTab_->popup(tabVersion_->mapToGlobal(at)); });
+}
+
+QTabBar* ContentTab::VersionTabs() const
+{
+  return tabVersion_;
+}
+
+void ContentTab::Clear()
+{
+  LoadingScope loading(site_.Edits());
+  editor_->SetText({});
+  editor_->TagList()->clear();
+  lastContent_.clear();
+  BuildVersionTabs(NoVersion, 1, 0);
+}
+
+void ContentTab::ShowForSelectedNode()
+{
+  TNode* node = site_.SelectedNode();
+  if (!node) return;
+  WaitCursor wait;
+  // Colouring once after the load, not once per step.
+  const bool syntax = editor_->SyntaxOn();
+  editor_->SetSyntaxOn(false);
+  GetSetContent(node->Id, SelectedVersion(), true);
+  FillTags(node->Id);
+  editor_->SetSyntaxOn(syntax);
+  if (syntax) editor_->SyntaxHigLigth();
+  EditState& edits = site_.Edits();
+  edits.PendingSave = [this] { SaveContentExecute(); };
+  edits.PendingCancel = [this] { CancelContentExecute(); };
+  editor_->Editor()->setFocus();
+}
+
+bool ContentTab::GetSetContent(int node, int version, bool fetch)
+{
+  EditState& edits = site_.Edits();
+  const Session& session = site_.CurrentSession();
+  TSiteManager& engine = site_.Engine();
+  LoadingScope loading(edits);
+  site_.SetStatusText({});
+  if (fetch) {
+    editor_->SetText({});
+    std::string text;
+    const bool fetched = engine.GetContent(node, version, text, session.CurrentLanguage);
+    if (fetched) {
+      lastContent_ = std::move(text);
+      editor_->SetServerText(lastContent_, session.LanguageCharset);
+      site_.SetStatusText(QStringLiteral("Sisältö haettu"));
+    } else {
+      site_.SetStatusText(QStringLiteral("Sisältöä ei vielä ole"));
+    }
+    editor_->SyntaxHigLigth();
+    return fetched;
+  }
+
+  const std::string text = editor_->ServerText(session.LanguageCharset);
+  if (text == lastContent_) return true;
+  std::string sent = ContentLogic::ForSending(text);
+  if (!engine.UpdateContent(node, version, sent, session.CurrentLanguage)) {
+    ShowMessage(QStringLiteral("Sisällön päivitys ei onnistunut.\r\n") +
+                FromServer(engine.LastError(), session.LanguageCharset));
+    return false;
+  }
+  lastContent_ = std::move(sent);
+  site_.SetStatusText(QStringLiteral("Sisältö päivitetty."));
+  // The text did not change, so its colours need no new pass.
+  return true;
+}
+
+void ContentTab::BuildVersionTabs(int active, int first, int last)
+{
+  building_ = true;
+  while (tabVersion_->count() > 0)
+    tabVersion_->removeTab(tabVersion_->count() - 1);
+  for (int version = first; version <= last; ++version) {
+    const int index =
+        tabVersion_->addTab(QString::fromStdString(ContentLogic::TabCaption(version, active)));
+    tabVersion_->setTabData(index, version);
+  }
+  if (active >= first && active <= last) {
+    tabVersion_->setCurrentIndex(active - first);
+  } else if (tabVersion_->count() > 0) {
+    // A tab bar always has a current tab; a hidden one stands for "none selected".
+    const int none = tabVersion_->addTab(QString());
+    tabVersion_->setTabData(none, NoVersion);
+    tabVersion_->setTabVisible(none, false);
+    tabVersion_->setCurrentIndex(none);
+  }
+  building_ = false;
+  EnablePopup();
+}
+
+int ContentTab::SelectedVersion() const
+{
+  const int index = tabVersion_->currentIndex();
+  if (index < 0) return NoVersion;
+  return tabVersion_->tabData(index).toInt();
+}
+
+void ContentTab::SelectTab(int index)
+{
+  building_ = true;
+  tabVersion_->setCurrentIndex(index);
+  building_ = false;
+}
+
+void ContentTab::ClearForNewNode()
+{
+  LoadingScope loading(site_.Edits());
+  editor_->SetText({});
+}
+
+bool ContentTab::MayChangeVersion()
+{
+  if (!site_.SelectedNode()) return false;
+  EditState& edits = site_.Edits();
+  return !edits.Modified() || edits.ConfirmPendingChanges() != Prompts::AnswerCancel;
+}
+
+void ContentTab::VersionChanged()
+{
+  TNode* node = site_.SelectedNode();
+  if (!node) return;
+  WaitCursor wait;
+  GetSetContent(node->Id, SelectedVersion(), true);
+  EnablePopup();
+}
+
+void ContentTab::EnablePopup()
+{
+  const Session& session = site_.CurrentSession();
+  const bool granted = session.IsAdmin || session.GrantContent;
+  activateVer_->setEnabled(granted);
+  newVersion_->setEnabled(granted);
+  removeVersion_->setEnabled(granted);
+}
+
+void ContentTab::FillTags(int node)
+{
+  QComboBox* tags = editor_->TagList();
+  tags->clear();
+  std::unique_ptr<TSiteResultSet> result;
+  // A failed query leaves the list as far as it was filled.
+  if (!site_.Engine().Select(ContentLogic::TagsSql(node), result)) return;
+  const Charset charset = site_.CurrentSession().LanguageCharset;
+  while (result->Next())
+    tags->addItem(FromServer(result->FieldValue("nm_tag"), charset));
+}
+
+bool ContentTab::Store(TNode& node)
+{
+  try {
+    return StoreNode(site_, node) != -1;
+  } catch (const NodeStoreError& error) {
+    ShowMessage(error.Message());
+    return false;
+  }
+}
+
+void ContentTab::ShowMessage(const QString& message)
+{
+  site_.UserPrompts().Message(site_.DialogParent(), message);
+}
+
+void ContentTab::SaveContentExecute()
+{
+  WaitCursor wait;
+  TNode* node = site_.SelectedNode();
+  if (!node) return;
+  const int index = tabVersion_->currentIndex();
+  const int version = SelectedVersion();
+  if (!site_.CheckNodeRecord(node)) return;
+  if (node->LastVersion < version) {
+    const int previous = node->LastVersion;
+    node->LastVersion = version;
+    if (!Store(*node)) {
+      node->LastVersion = previous;
+      return;
+    }
+  }
+  const bool written = GetSetContent(node->Id, version, false);
+  SelectTab(index);
+  // A failed write was reported; the edits stay marked so they are not dropped unasked.
+  if (written) site_.Edits().NotifyChange(false);
+}
+
+void ContentTab::CancelContentExecute()
+{
+  WaitCursor wait;
+  TNode* node = site_.SelectedNode();
+  if (!node) return;
+  GetSetContent(node->Id, SelectedVersion(), true);
+  site_.Edits().NotifyChange(false);
+}
+
+void ContentTab::NewVersionExecute()
+{
+  TNode* node = site_.SelectedNode();
+  if (!node) return;
+  EditState& edits = site_.Edits();
+  if (edits.Modified() && edits.ConfirmPendingChanges() == Prompts::AnswerCancel) return;
+  node = site_.SelectedNode();
+  if (!node) return;
+
+  for (int index = 0; index < tabVersion_->count(); ++index) {
+    if (tabVersion_->tabData(index).toInt() > node->LastVersion) {
+      SelectTab(index);
+      return;
+    }
+  }
+
+  const int version = node->LastVersion + 1;
+  node->LastVersion = version;
+  if (!Store(*node)) {
+    node->LastVersion = version - 1;
+    return;
+  }
+  building_ = true;
+  int index = tabVersion_->count();
+  if (index > 0 && tabVersion_->tabData(index - 1).toInt() == NoVersion) --index;
+  tabVersion_->insertTab(index, QString::number(version));
+  tabVersion_->setTabData(index, version);
+  building_ = false;
+
+  // Nothing is stored for the new version yet, so the text on show becomes its content.
+  lastContent_.clear();
+  GetSetContent(node->Id, version, false);
+  EnablePopup();
+  SelectTab(index);
+  edits.NotifyChange(true);
+}
+
+void ContentTab::ActivateVerExecute()
+{
+  TNode* node = site_.SelectedNode();
+  const int version = SelectedVersion();
+  if (!node || version == NoVersion) return;
+  const int previous = node->Version;
+  node->Version = version;
+  if (!Store(*node)) {
+    node->Version = previous;
+    return;
+  }
+  BuildVersionTabs(node->Version, node->FirstVersion, node->LastVersion);
+}
+
+void ContentTab::RemoveVersionExecute()
+{
+  TNode* node = site_.SelectedNode();
+  if (!node) return;
+  const int version = SelectedVersion();
+  if (const auto refusal = ContentLogic::RemovalRefusal(version, node->Version, node->FirstVersion,
+                                                        node->LastVersion)) {
+    ShowMessage(QString::fromStdString(*refusal));
+    return;
+  }
+  // Only OK removes: closing the question is no consent.
+  if (site_.UserPrompts().Question(site_.DialogParent(),
+                                   QString::fromStdString(ContentLogic::RemovalQuestion(version)),
+                                   Prompts::Ok | Prompts::No) != Prompts::AnswerYes)
+    return;
+
+  EditState& edits = site_.Edits();
+  LoadingScope loading(edits);
+  const Session& session = site_.CurrentSession();
+  TSiteManager& engine = site_.Engine();
+  int count = 0;
+  if (!engine.ExecuteUpdate(ContentLogic::RemovalSql(node->Id, session.CurrentLanguage, version),
+                            count)) {
+    ShowMessage(QStringLiteral("Virhe: ") +
+                FromServer(engine.LastError(), session.LanguageCharset));
+    return;
+  }
+  site_.SetStatusText(QStringLiteral("Sisältö poistettu"));
+
+  building_ = true;
+  tabVersion_->removeTab(tabVersion_->currentIndex());
+  building_ = false;
+  const auto bounds =
+      ContentLogic::BoundsAfterRemoval(version, node->FirstVersion, node->LastVersion);
+  node->FirstVersion = bounds.First;
+  node->LastVersion = bounds.Last;
+
+  SelectTab(node->Version - node->FirstVersion);
+  GetSetContent(node->Id, SelectedVersion(), true);
+  Store(*node);
+  EnablePopup();
+}
+
+void ContentTab::AddTagExecute()
+{
+  if (editor_->TagList()->currentIndex() >= 0) editor_->AddTag();
+}
+
+void ContentTab::ModifiedChanged(bool on)
+{
+  saveContent_->setEnabled(on);
+  cancelContent_->setEnabled(on);
+}
+
+} // namespace orvex

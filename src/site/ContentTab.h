@@ -1,0 +1,104 @@
+#pragma once
+// The content tab tsContent ("Sisältö"): the selected node's page content for the current
+// language and the selected version, the version tabs tabVersion with their popup PopUpTab, and
+// the tool bar ToolBar1. The source view is a SourceEditorPanel (pnlContent); the visual view is
+// not offered yet (tbHtmlEdit stays disabled).
+//
+// LastContent is the text last fetched from or written to the server for the version on show, in
+// server form (CR LF line breaks, as sent); a save is sent only when the editor's text in server
+// form differs from it.
+
+#include "site/SiteContext.h"
+
+#include <QWidget>
+#include <string>
+
+class QAction;
+class QMenu;
+class QTabBar;
+class QToolBar;
+
+namespace orvex {
+
+class SourceEditorPanel;
+class VersionTabBar;
+
+class ContentTab : public QWidget, public NodeTab
+{
+  Q_OBJECT
+
+public:
+  explicit ContentTab(SiteContext& site, QWidget* parent = nullptr);
+
+  // NodeTab: Shown and Reload load the selected node (ShowForSelectedNode); Clear forgets it.
+  QWidget* Page() override { return this; }
+  void Shown() override { ShowForSelectedNode(); }
+  void Reload() override { ShowForSelectedNode(); }
+  void Clear() override;
+
+  // Showing the tab or a new selection: fetches the selected tab's version (-1 when no tab is
+  // selected), refills the tag list, registers SaveContentExecute / CancelContentExecute as the
+  // pending actions and gives the editor the focus. Nothing without a selected node.
+  void ShowForSelectedNode();
+  // fetch: loads version of node into the editor (LastContent := the text; status "Sisältö
+  // haettu", or "Sisältöä ei vielä ole" when the server has none). Otherwise writes the editor's
+  // text when it differs from LastContent ("<p>&nbsp;</p>" for an empty text, single quotes
+  // doubled on the wire; LastContent := the text as sent). False when the request failed.
+  bool GetSetContent(int node, int version, bool fetch);
+  // One tab per version first..last, the active one captioned "[n]" and selected (no tab selected
+  // when active lies outside).
+  void BuildVersionTabs(int active, int first, int last);
+  // The version of the selected tab; -1 when none is selected.
+  int SelectedVersion() const;
+  // A new node was added: the editor is emptied (while Loading) and nothing is fetched.
+  void ClearForNewNode();
+
+  // "Tallenna sisältö", "Peruuta muutokset" and the version commands of PopUpTab.
+  void SaveContentExecute();
+  void CancelContentExecute();
+  void NewVersionExecute();
+  void ActivateVerExecute();
+  void RemoveVersionExecute();
+  // "Lisää tunniste": the tag chosen in cbTags goes to the editor's selection.
+  void AddTagExecute();
+
+  // NodeTab: the save and cancel buttons are enabled exactly while the data are modified.
+  void ModifiedChanged(bool on) override;
+
+  const std::string& LastContent() const { return lastContent_; }
+  SourceEditorPanel* Editor() const { return editor_; }
+  QTabBar* VersionTabs() const;
+
+signals:
+  // The refresh button ("Uudista tiedot") was pressed; the window runs its refresh action.
+  void RefreshRequested();
+
+private:
+  void BuildControls();
+  void ConnectControls();
+  bool MayChangeVersion();
+  void VersionChanged();
+  void SelectTab(int index);
+  void EnablePopup();
+  void FillTags(int node);
+  bool Store(TNode& node);
+  void ShowMessage(const QString& message);
+
+  SiteContext& site_;
+  std::string lastContent_;
+  bool building_ = false;
+
+  QToolBar* toolBar1_ = nullptr;
+  QAction* saveContent_ = nullptr;
+  QAction* cancelContent_ = nullptr;
+  QAction* refresh_ = nullptr;
+  QAction* activateVer_ = nullptr;
+  QAction* newVersion_ = nullptr;
+  QAction* removeVersion_ = nullptr;
+  QAction* htmlEdit_ = nullptr;
+  QMenu* popUpTab_ = nullptr;
+  SourceEditorPanel* editor_ = nullptr;
+  VersionTabBar* tabVersion_ = nullptr;
+};
+
+} // namespace orvex
