@@ -216,6 +216,8 @@ struct TSiteResultSet::Impl
   std::vector<FieldSlot> cachedFields;
   std::array<NameHint, 64> hints{};
   int lastPosition = -1;
+  // Whether no earlier column has the same name: only such a column can be the answer of a hint.
+  std::vector<bool> firstOfName;
 
   bool Load(std::string_view iso, std::string* error);
   // Moves the cursor; false when row is null (no current row).
@@ -331,6 +333,10 @@ std::unique_ptr<TSiteResultSet> TSiteResultSet::Parse(std::string_view document,
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     set->columns_[position] = std::move(name);
   }
+  impl.firstOfName.assign(count, true);
+  for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t k = 0; k < i && impl.firstOfName[i]; ++k)
+      if (set->columns_[k] == set->columns_[i]) impl.firstOfName[i] = false;
 
   for (pugi::xml_node row = data.first_child(); row; row = row.next_sibling()) {
     if (row.type() == pugi::node_element && IsNamed(row, "row")) {
@@ -366,9 +372,11 @@ std::string TSiteResultSet::FieldValue(std::string_view name) const
   const std::size_t next = static_cast<std::size_t>(impl.lastPosition + 1);
   const auto key = reinterpret_cast<std::uintptr_t>(name.data());
   NameHint& hint = impl.hints[((key * 0x9E3779B97F4A7C15ULL) >> 58) % impl.hints.size()];
-  if (next < columns_.size() && EqualsIgnoringCase(name, columns_[next])) {
+  if (next < columns_.size() && impl.firstOfName[next] &&
+      EqualsIgnoringCase(name, columns_[next])) {
     position = static_cast<int>(next);
   } else if (hint.data == name.data() && hint.size == name.size() &&
+             impl.firstOfName[static_cast<std::size_t>(hint.position)] &&
              EqualsIgnoringCase(name, columns_[static_cast<std::size_t>(hint.position)])) {
     position = hint.position;
   } else {

@@ -221,6 +221,18 @@ TEST(TSiteResultSetTest, DocumentsThatAreNoResultSetsAreRejectedWithAReason)
   }
 }
 
+TEST(TSiteResultSetTest, OfTwoColumnsWithOneNameTheFirstAnswersWhateverTheReadingOrder)
+{
+  auto set =
+      MustParse(Document({"nimi", "NIMI", "muu"}, {R"(<f id="0">eka</f><f id="1">toka</f>)"}));
+  ASSERT_TRUE(set);
+  ASSERT_TRUE(set->Next());
+  for (const char* name : {"nimi", "NIMI", "Nimi"})
+    EXPECT_EQ(set->FieldValue(name), "eka") << name;
+  EXPECT_EQ(set->FieldValue("muu"), "");
+  EXPECT_EQ(set->FieldIndex("nimi"), "0");
+}
+
 TEST(TSiteResultSetTest, FieldIdsMayComeInAnyOrder)
 {
   auto set = MustParse("<r><structure><field id=\"1\" name=\"B\"/><field id=\"0\" name=\"A\"/>"
