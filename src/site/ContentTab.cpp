@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTabBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -106,10 +107,19 @@ private:
 
 constexpr int NoVersion = -1;
 
-QAction* AddAction(QToolBar* bar, const char* name, const QString& caption,
-                   const QString& hint = {}, const char* buttonName = nullptr)
+// The desktop theme's icon when it has one; a button without an icon shows its caption.
+QIcon ThemeIcon(const char* name, QStyle::StandardPixmap fallback = QStyle::SP_CustomBase)
 {
-  QAction* action = bar->addAction(caption);
+  if (QIcon::hasThemeIcon(QLatin1String(name))) return QIcon::fromTheme(QLatin1String(name));
+  if (fallback != QStyle::SP_CustomBase) return QApplication::style()->standardIcon(fallback);
+  return {};
+}
+
+QAction* AddAction(QToolBar* bar, const char* name, const QString& caption,
+                   const QString& hint = {}, const char* buttonName = nullptr,
+                   const QIcon& icon = {})
+{
+  QAction* action = bar->addAction(icon, caption);
   action->setObjectName(QLatin1String(name));
   if (!hint.isEmpty()) action->setToolTip(hint);
   if (buttonName) bar->widgetForAction(action)->setObjectName(QLatin1String(buttonName));
@@ -129,18 +139,20 @@ void ContentTab::BuildControls()
 {
   toolBar1_ = new QToolBar(this);
   toolBar1_->setObjectName(QStringLiteral("ToolBar1"));
-  toolBar1_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  toolBar1_->setToolButtonStyle(Qt::ToolButtonIconOnly);
   editor_ = new SourceEditorPanel(this);
   editor_->setObjectName(QStringLiteral("pnlContent"));
 
   saveContent_ =
-      AddAction(toolBar1_, "SaveContent", QStringLiteral("Tallenna sisältö"), {}, "tbSaveContent");
+      AddAction(toolBar1_, "SaveContent", QStringLiteral("Tallenna sisältö"), {}, "tbSaveContent",
+                ThemeIcon("document-save", QStyle::SP_DialogSaveButton));
   cancelContent_ = AddAction(toolBar1_, "CancelContent", QStringLiteral("Peruuta muutokset"),
-                             QStringLiteral("Peruuta sisällön muutokset"), "tbCancelContent");
+                             QStringLiteral("Peruuta sisällön muutokset"), "tbCancelContent",
+                             ThemeIcon("edit-clear", QStyle::SP_DialogResetButton));
   saveContent_->setEnabled(false);
   cancelContent_->setEnabled(false);
-  refresh_ =
-      AddAction(toolBar1_, "actRefresh", QStringLiteral("Uudista tiedot"), {}, "tbRefreshContent");
+  refresh_ = AddAction(toolBar1_, "actRefresh", QStringLiteral("Uudista tiedot"), {},
+                       "tbRefreshContent", ThemeIcon("view-refresh", QStyle::SP_BrowserReload));
   toolBar1_->addSeparator();
 
   QAction* linebreak = AddAction(toolBar1_, "Linebreak", QStringLiteral("Rivinvaihto"));
@@ -151,20 +163,26 @@ void ContentTab::BuildControls()
     AddAction(toolBar1_, name, QString::fromUtf8(caption), QString::fromUtf8(hint))
         ->setEnabled(false);
   toolBar1_->addSeparator();
-  QAction* copy = AddAction(toolBar1_, "CopyText", QStringLiteral("Kopioi"));
+  QAction* copy = AddAction(toolBar1_, "CopyText", QStringLiteral("Kopioi"), {}, nullptr,
+                            ThemeIcon("edit-copy"));
   connect(copy, &QAction::triggered, editor_, &SourceEditorPanel::CopyText);
-  QAction* cut = AddAction(toolBar1_, "CutText", QStringLiteral("Leikkaa"));
+  QAction* cut = AddAction(toolBar1_, "CutText", QStringLiteral("Leikkaa"), {}, nullptr,
+                           ThemeIcon("edit-cut"));
   connect(cut, &QAction::triggered, editor_, &SourceEditorPanel::CutText);
-  QAction* paste = AddAction(toolBar1_, "PasteText", QStringLiteral("Liitä"));
+  QAction* paste = AddAction(toolBar1_, "PasteText", QStringLiteral("Liitä"), {}, nullptr,
+                             ThemeIcon("edit-paste"));
   connect(paste, &QAction::triggered, editor_, &SourceEditorPanel::PasteText);
-  QAction* undo = AddAction(toolBar1_, "Undo", QStringLiteral("Peru näppäily"));
+  QAction* undo = AddAction(toolBar1_, "Undo", QStringLiteral("Peru näppäily"), {}, nullptr,
+                            ThemeIcon("edit-undo"));
   undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   undo->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   connect(undo, &QAction::triggered, editor_, &SourceEditorPanel::Undo);
-  QAction* print = AddAction(toolBar1_, "Print", QStringLiteral("Tulosta"));
+  QAction* print = AddAction(toolBar1_, "Print", QStringLiteral("Tulosta"), {}, nullptr,
+                             ThemeIcon("document-print"));
   connect(print, &QAction::triggered, this,
           [this] { editor_->Print(site_.UserPrompts(), site_.DialogParent()); });
-  QAction* find = AddAction(toolBar1_, "Find", QStringLiteral("Etsi"));
+  QAction* find =
+      AddAction(toolBar1_, "Find", QStringLiteral("Etsi"), {}, nullptr, ThemeIcon("edit-find"));
   find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
   find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   connect(find, &QAction::triggered, this, [this] { editor_->ShowFind(site_.UserPrompts()); });
