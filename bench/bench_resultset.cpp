@@ -151,6 +151,9 @@ BENCHMARK(BM_PugixmlParse)->Unit(benchmark::kMillisecond)->Repetitions(5);
 class FastestRunReporter : public benchmark::ConsoleReporter
 {
 public:
+  // Plain text: colour codes would spoil the figure lines that follow the report.
+  FastestRunReporter() : ConsoleReporter(OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override
   {
     for (const Run& run : runs) {
