@@ -1,0 +1,37 @@
+// orvex-manager: shows the splash window, sets the application title, prepares the program's
+// folders, creates the main window (which selects, signs in to and opens a site) and runs the
+// message loop.
+#include "app/AppInfo.h"
+#include "app/QtPrompts.h"
+#include "platform/Folders.h"
+#include "shell/Application.h"
+#include "shell/TFSplash.h"
+#include "shell/TfSite.h"
+
+int main(int argc, char** argv)
+{
+  orvex::Application app(argc, argv);
+  orvex::TFSplash::ShowAtStartup();
+  orvex::SetApplicationTitle(orvex::DesignedTitle());
+  QApplication::setApplicationName(QStringLiteral("orvex-manager"));
+
+  orvex::QtPrompts prompts;
+  if (!orvex::Folders::Start()) {
+    prompts.Message(nullptr, QStringLiteral("Ohjelman väliaikaiskansiota ei voitu luoda.\r\n"
+                                            "Lopetetaan."));
+    return 1;
+  }
+
+  int result = 0;
+  {
+    orvex::TfSite site(prompts);
+    app.OnError = [&site](const QString& message) { site.ApplicationError(message); };
+    if (site.Start()) {
+      site.show();
+      result = QApplication::exec();
+    }
+    app.OnError = nullptr;
+  }
+  orvex::Folders::Stop();
+  return result;
+}

@@ -1,0 +1,533 @@
+// The main window against a real site server: opening a site, the structure for administrators
+// and domain users, the re-read of a shown node, moves by drop, the keys and the error handler.
+#include "ShellTestSupport.h"
+
+#include "ScriptedPrompts.h"
+#include "TestSite.h"
+#include "app/Prompts.h"
+#include "shell/StructureTree.h"
+#include "shell/TdlgLogin.h"
+#include "shell/TdlgSelectSite.h"
+#include "shell/TfSite.h"
+#include "site/TNode.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <deque>
+#include <filesystem>
+#include <memory>
+
+namespace orvex::test {
+namespace {
+
+const QString kFetchFailed = QStringLiteral(
+    "Kohdan tietojen haku epäonnistui!\r\nÄlä päivitä tietoja!\r\nYritä avata sivusto uudelleen.");
+
+class MainWindowTest : public SiteIniFixture
+{
+protected:
+  void SetUp() override
+  {
+    SiteIniFixture::SetUp();
+    site_ = std::make_unique<TestSite>();
+    WriteIni("[Settings]\nLastUsed=Demo\n\n[Demo]\nSiteName=Demo\nBaseURL=" + site_->BaseUrl() +
+             "\nUser=admin\n");
+    NewWindow();
+  }
+  void TearDown() override
+  {
+    window_.reset();
+    site_.reset();
+    EXPECT_EQ(prompts_.PendingAnswers(), 0u);
+    SiteIniFixture::TearDown();
+  }
+
+  void NewWindow()
+  {
+    window_.reset();
+    window_ = std::make_unique<TfSite>(prompts_);
+    selections_ = 1;
+    window_->RunDialog = [this](QDialog& dialog) { return Drive(dialog); };
+  }
+
+  // Plays the user in the site selection (accepting the preselected site while selections_
+  // lasts) and the login dialog (the next password of passwords_, else the user's own).
+  int Drive(QDialog& dialog)
+  {
+    if (auto* select = dynamic_cast<TdlgSelectSite*>(&dialog)) {
+      if (selections_-- <= 0) return QDialog::Rejected;
+      select->show();
+      QApplication::processEvents();
+      select->OKBtnClick();
+      select->hide();
+      return select->result();
+    }
+    if (auto* login = dynamic_cast<TdlgLogin*>(&dialog)) {
+      login->Activate();
+      QString password = QString::fromStdString(user_);
+      if (!passwords_.empty()) {
+        password = passwords_.front();
+        passwords_.pop_front();
+      }
+      login->findChild<QLineEdit*>("edUser")->setText(QString::fromStdString(user_));
+      login->findChild<QLineEdit*>("edPass")->setText(password);
+      login->OKBtnClick();
+      return login->result();
+    }
+    ADD_FAILURE() << "unexpected dialog " << dialog.metaObject()->className();
+    return QDialog::Rejected;
+  }
+
+  // Signs in as user (password = user name), opens the site and chooses language.
+  void SignIn(const std::string& user, const std::string& language = "fi")
+  {
+    user_ = user;
+    ASSERT_TRUE(window_->Start());
+    auto* languages = Find<QComboBox>("cbLang");
+    const int index = languages->findText(QString::fromStdString(language));
+    ASSERT_GE(index, 0) << language;
+    languages->setCurrentIndex(index);
+    if (languages->currentIndex() == index && session().CurrentLanguage != language)
+      window_->cbLangChange();
+  }
+  void OpenStructure() { Find<QPushButton>("btnOpenSite")->click(); }
+
+  template <class T> T* Find(const char* name)
+  {
+    auto* found = window_->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+  Session& session() { return window_->CurrentSession(); }
+  StructureTree* tree() { return window_->Tree(); }
+  static QStringList Children(const QTreeWidgetItem* item)
+  {
+    QStringList names;
+    for (int i = 0; i < item->childCount(); ++i)
+      names << item->child(i)->text(0);
+    return names;
+  }
+  QTreeWidgetItem* ItemNamed(const QString& name)
+  {
+    for (QTreeWidgetItem* item : tree()->ItemsInOrder())
+      if (item->text(0) == name) return item;
+    ADD_FAILURE() << name.toStdString();
+    return nullptr;
+  }
+  int IdOf(const QString& name) { return StructureTree::Record(ItemNamed(name))->Id; }
+  std::string Db(const std::string& sql)
+  {
+    const auto rows = site_->Query(sql);
+    return rows.empty() || rows[0].empty() ? std::string("<none>") : rows[0][0];
+  }
+  int RootId(const std::string& language = "fi")
+  {
+    return std::stoi(
+        Db("SELECT no_id FROM nodes WHERE no_parent=-1 AND no_lang='" + language + "'"));
+  }
+  void AddNode(int parent, const std::string& language, const std::string& name, int order,
+               int level)
+  {
+    site_->Exec("INSERT INTO nodes (no_parent, no_lang, no_name, no_label, no_type, no_order, "
+                "no_level, no_version, no_lastversion, no_firstversion, no_canpublish, "
+                "no_publishdate) VALUES (" +
+                std::to_string(parent) + ", '" + language + "', '" + name + "', '', 0, " +
+                std::to_string(order) + ", " + std::to_string(level) +
+                ", 1, 1, 1, 1, '2004-01-01 08:00:00')");
+  }
+  void AddLanguage(const std::string& language)
+  {
+    std::filesystem::create_directories(std::filesystem::path(site_->Root()) / "WEB-INF" /
+                                        "templates" / language);
+  }
+
+  std::unique_ptr<TestSite> site_;
+  ScriptedPrompts prompts_;
+  std::unique_ptr<TfSite> window_;
+  std::string user_ = "admin";
+  std::deque<QString> passwords_;
+  int selections_ = 1;
+};
+
+TEST_F(MainWindowTest, AdministratorOpensTheLanguageAndSeesItsTreeInOrder)
+{
+  const int root = RootId();
+  // Equal positions fall back to the name; a row under a missing parent never shows.
+  AddNode(root, "fi", "Zeta", 50, 0);
+  AddNode(root, "fi", "Alfa", 50, 0);
+  AddNode(99999, "fi", "Orpo", 0, 5);
+  SignIn("admin");
+  EXPECT_EQ(window_->StatusText(1), QStringLiteral("Pääkäyttäjä: Pääkäyttäjä Admin [admin]"));
+  EXPECT_EQ(window_->StatusText(2),
+            QStringLiteral("Palvelin osoitteessa: ") + QString::fromStdString(site_->BaseUrl()));
+  EXPECT_EQ(Find<QPushButton>("btnOpenSite")->text(), QStringLiteral("Avaa rakenne"));
+  EXPECT_FALSE(Find<QLabel>("lblDomain")->isVisibleTo(window_.get()));
+
+  OpenStructure();
+  ASSERT_EQ(tree()->topLevelItemCount(), 1);
+  QTreeWidgetItem* top = tree()->topLevelItem(0);
+  EXPECT_EQ(top->text(0), QStringLiteral("Lumora Demo"));
+  EXPECT_EQ(Children(top), (QStringList{"Tervetuloa", "Yritys", "Tuotteet", "Palvelut", "Uutiset",
+                                        "Asiakkaat", "Linkit", "Sivukartta", "Etusivun kopio",
+                                        "Henkilöstölle", "Alfa", "Zeta"}));
+  EXPECT_EQ(Children(ItemNamed("Tuotteet")), (QStringList{"Ohjelmistot", "Laitteet", "Hinnasto"}));
+  for (QTreeWidgetItem* item : tree()->ItemsInOrder())
+    EXPECT_NE(item->text(0), QStringLiteral("Orpo"));
+  EXPECT_TRUE(window_->RootSelectable());
+  EXPECT_EQ(tree()->currentItem(), top);
+  EXPECT_EQ(window_->StatusText(0), QStringLiteral("Rakenne haettu."));
+  EXPECT_EQ(Find<QPushButton>("btnOpenSite")->text(), QStringLiteral("Uudista näkymä"));
+  EXPECT_EQ(window_->windowTitle(),
+            QStringLiteral("Lumora Orvex Manager - Demo - Kohta #%1").arg(root));
+  EXPECT_EQ(tree()->indentation(), 19);
+  auto* tabs = Find<QTabWidget>("pcSite");
+  for (int i = 0; i < tabs->count(); ++i)
+    EXPECT_TRUE(tabs->isTabVisible(i)) << i;
+
+  // The label view shows a node's display text; off, every item shows its name.
+  Find<QAction>("miShowText")->trigger();
+  EXPECT_EQ(top->child(0)->text(0), QStringLiteral("Etusivu"));
+  Find<QAction>("miShowText")->trigger();
+  EXPECT_EQ(top->child(0)->text(0), QStringLiteral("Tervetuloa"));
+
+  // A refresh asks first and keeps the selected node.
+  tree()->setCurrentItem(ItemNamed("Historia"));
+  prompts_.Answer(true);
+  OpenStructure();
+  EXPECT_EQ(tree()->currentItem()->text(0), QStringLiteral("Historia"));
+  EXPECT_EQ(prompts_.Calls().back().Text, QStringLiteral("Uudistetaanko näkymä?"));
+}
+
+TEST_F(MainWindowTest, DomainUserSeesOnlyTheDomainBelowItsParent)
+{
+  SignIn("valvoja");
+  auto* domains = Find<QComboBox>("cbDomains");
+  EXPECT_TRUE(domains->isVisibleTo(window_.get()));
+  ASSERT_EQ(domains->count(), 2);
+  EXPECT_EQ(domains->currentText(), QStringLiteral("Palvelut"));
+
+  OpenStructure();
+  QTreeWidgetItem* top = tree()->topLevelItem(0);
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->text(0), QStringLiteral("Lumora Demo"));
+  EXPECT_EQ(Children(top), QStringList{"Palvelut"});
+  EXPECT_EQ(Children(top->child(0)), (QStringList{"Koulutus", "Tuki", "Konsultointi"}));
+  EXPECT_EQ(tree()->currentItem(), top->child(0));
+  // The top item is outside the domain: it cannot be selected nor dropped onto.
+  EXPECT_FALSE(window_->RootSelectable());
+  tree()->setCurrentItem(top);
+  EXPECT_EQ(tree()->currentItem(), top->child(0));
+  tree()->setCurrentItem(ItemNamed("Tuki"));
+  EXPECT_FALSE(window_->tvSiteDragOver(top));
+  EXPECT_TRUE(session().GrantPrivileges);
+  EXPECT_FALSE(session().GrantTemplates);
+
+  // The second domain replaces the tree at once.
+  prompts_.Answer(true); // "Uudistetaanko näkymä?"
+  domains->setCurrentIndex(1);
+  EXPECT_EQ(Children(tree()->topLevelItem(0)), QStringList{"Asiakkaat"});
+}
+
+TEST_F(MainWindowTest, DomainOnTheRootMakesTheTopSelectableAndGrantsDecideTheTabs)
+{
+  site_->Exec("INSERT INTO nodedomains (nd_username, nd_node, nd_grantedpublish, "
+              "nd_grantedinsert, nd_granteddelete, nd_grantedcontent, nd_grantedonlynew, "
+              "nd_grantedfiles, nd_grantedtags, nd_grantedprivileges, nd_grantedtemplates, "
+              "nd_rights) VALUES ('editor', " +
+              std::to_string(RootId()) + ", 1, 0, 0, 1, 0, 0, 0, 0, 0, 9)");
+  SignIn("editor");
+  auto* domains = Find<QComboBox>("cbDomains");
+  const int rootEntry = domains->findText(QStringLiteral("Lumora Demo"));
+  ASSERT_GE(rootEntry, 0);
+  {
+    const QSignalBlocker quiet(domains);
+    domains->setCurrentIndex(rootEntry);
+  }
+  OpenStructure();
+  QTreeWidgetItem* top = tree()->topLevelItem(0);
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->text(0), QStringLiteral("Lumora Demo"));
+  EXPECT_TRUE(window_->RootSelectable());
+  EXPECT_EQ(Children(top).size(), 10);
+  EXPECT_EQ(tree()->currentItem(), top->child(0));
+  tree()->setCurrentItem(top);
+  EXPECT_EQ(tree()->currentItem(), top);
+
+  auto* tabs = Find<QTabWidget>("pcSite");
+  const std::vector<bool> visible = {true, true, false, false, false};
+  for (int i = 0; i < tabs->count(); ++i)
+    EXPECT_EQ(tabs->isTabVisible(i), visible[static_cast<std::size_t>(i)]) << i;
+  EXPECT_EQ(tabs->currentIndex(), 0);
+}
+
+TEST_F(MainWindowTest, LanguagesWithoutDomainOrWithoutNodesAreTold)
+{
+  SignIn("valvoja");
+  prompts_.ClearCalls();
+  // valvoja maintains domains in fi only.
+  Find<QComboBox>("cbLang")->setCurrentText(QStringLiteral("en"));
+  EXPECT_EQ(prompts_.Messages(), QStringList{"Ei valtuusalueita valitulla kielellä."});
+  EXPECT_EQ(Find<QComboBox>("cbDomains")->count(), 0);
+  EXPECT_EQ(tree()->topLevelItemCount(), 0);
+}
+
+TEST_F(MainWindowTest, EmptyLanguageGetsARootNamedAfterTheSiteOnlyForAnAdministrator)
+{
+  AddLanguage("sv");
+  // An editor's domain in sv hangs under a parent that does not exist.
+  AddNode(99999, "sv", "Irrallinen", 0, 0);
+  const std::string loose = Db("SELECT no_id FROM nodes WHERE no_lang='sv'");
+  site_->Exec("INSERT INTO nodedomains (nd_username, nd_node, nd_grantedpublish, nd_rights) "
+              "VALUES ('editor', " +
+              loose + ", 1, 1)");
+  SignIn("editor", "sv");
+  prompts_.ClearCalls();
+  OpenStructure();
+  EXPECT_EQ(prompts_.Messages(), QStringList{"Sivustoa ei vielä perustettu."});
+  EXPECT_EQ(Db("SELECT COUNT(*) FROM nodes WHERE no_lang='sv' AND no_parent=-1"), "0");
+
+  site_->Exec("DELETE FROM nodes WHERE no_lang='sv'");
+  NewWindow();
+  SignIn("admin", "sv");
+  OpenStructure();
+  const auto root =
+      site_->Query("SELECT no_name, no_level, no_version, no_id FROM nodes WHERE no_lang='sv' AND "
+                   "no_parent=-1");
+  ASSERT_EQ(root.size(), 1u);
+  EXPECT_EQ(root[0][0], "Demo");
+  EXPECT_EQ(root[0][1], "-1");
+  EXPECT_EQ(root[0][2], "1");
+  ASSERT_EQ(tree()->topLevelItemCount(), 1);
+  EXPECT_EQ(tree()->topLevelItem(0)->text(0), QStringLiteral("Demo"));
+  const TNode* record = StructureTree::Record(tree()->topLevelItem(0));
+  EXPECT_EQ(std::to_string(record->Id), root[0][3]);
+  EXPECT_FALSE(record->IsNew);
+  EXPECT_FALSE(window_->Edits().InsertPending());
+}
+
+TEST_F(MainWindowTest, ANodeMovedByAnotherClientIsReportedWhenReadAgain)
+{
+  SignIn("admin");
+  OpenStructure();
+  QTreeWidgetItem* history = ItemNamed("Historia");
+  tree()->setCurrentItem(history);
+  tree()->setCurrentItem(ItemNamed("Tervetuloa"));
+  site_->Exec("UPDATE nodes SET no_parent=" + std::to_string(IdOf("Tuotteet")) +
+              " WHERE no_id=" + std::to_string(IdOf("Historia")));
+  prompts_.ClearCalls();
+  tree()->setCurrentItem(history);
+  EXPECT_EQ(prompts_.Messages(),
+            (QStringList{"Tiedoissa virheitä.\r\nRakenne muuttunut (toinen käyttäjä). Uudista "
+                         "sivusto",
+                         "Virhe: \r\nKlikkaa uudista sivusto.", kFetchFailed}));
+  EXPECT_EQ(tree()->currentItem(), history);
+  EXPECT_FALSE(window_->Edits().Loading());
+}
+
+TEST_F(MainWindowTest, AWrongLevelIsRepairedOnTheServerWhenTheNodeIsShown)
+{
+  SignIn("admin");
+  OpenStructure();
+  const std::string id = std::to_string(IdOf("Historia"));
+  site_->Exec("UPDATE nodes SET no_level=7, no_name='Historiikki' WHERE no_id=" + id);
+  prompts_.ClearCalls();
+  tree()->setCurrentItem(ItemNamed("Historia"));
+  EXPECT_EQ(prompts_.Messages(),
+            QStringList{"Sisäinen virheelllinen tasonumero korjattu automaattisesti."});
+  EXPECT_EQ(Db("SELECT no_level FROM nodes WHERE no_id=" + id), "1");
+  // Every other column silently takes the server's value.
+  EXPECT_EQ(window_->SelectedNode()->Name, "Historiikki");
+  EXPECT_EQ(window_->SelectedNode()->Level, 1);
+}
+
+TEST_F(MainWindowTest, MovingANodeRewritesTheLevelsOfItsWholeSubtree)
+{
+  SignIn("admin");
+  OpenStructure();
+  QTreeWidgetItem* company = ItemNamed("Yritys");
+  QTreeWidgetItem* software = ItemNamed("Ohjelmistot");
+  tree()->setCurrentItem(company);
+  prompts_.ClearCalls();
+  prompts_.Answer(true);
+  window_->tvSiteDragDrop(software);
+  EXPECT_EQ(prompts_.Calls().front().Text,
+            QStringLiteral("Haluatko siirtää kohdan Yritys kohdan Ohjelmistot alakohdaksi?"));
+  EXPECT_EQ(company->parent(), software);
+  EXPECT_EQ(software->indexOfChild(company), software->childCount() - 1);
+  EXPECT_EQ(tree()->currentItem(), company);
+
+  const std::string companyId = std::to_string(IdOf("Yritys"));
+  EXPECT_EQ(Db("SELECT no_parent FROM nodes WHERE no_id=" + companyId),
+            std::to_string(IdOf("Ohjelmistot")));
+  EXPECT_EQ(Db("SELECT no_level FROM nodes WHERE no_id=" + companyId), "2");
+  const auto children =
+      site_->Query("SELECT DISTINCT no_level FROM nodes WHERE no_parent=" + companyId);
+  ASSERT_EQ(children.size(), 1u);
+  EXPECT_EQ(children[0][0], "3");
+  EXPECT_EQ(StructureTree::Record(company->child(0))->Level, 3);
+
+  // Declining the question leaves everything where it is.
+  tree()->setCurrentItem(ItemNamed("Tuki"));
+  prompts_.Answer(false);
+  window_->tvSiteDragDrop(ItemNamed("Uutiset"));
+  EXPECT_EQ(ItemNamed("Tuki")->parent()->text(0), QStringLiteral("Palvelut"));
+}
+
+TEST_F(MainWindowTest, DropsOntoTheParentTheItemItselfOrItsSubtreeAreRefused)
+{
+  SignIn("admin");
+  OpenStructure();
+  tree()->setCurrentItem(ItemNamed("Tuotteet"));
+  struct Case
+  {
+    const char* target;
+    bool copy;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"Tuotteet", false, false},   {"Lumora Demo", false, false}, {"Ohjelmistot", false, false},
+      {"Orvex Pro", false, false},  {"Palvelut", false, true},     {"Historia", false, true},
+      {"Lumora Demo", true, false}, // a copy is not offered
+  };
+  for (const Case& c : cases) {
+    window_->SetCopyOnDrop(c.copy);
+    EXPECT_EQ(window_->tvSiteDragOver(ItemNamed(QString::fromUtf8(c.target))), c.allowed)
+        << c.target << " copy " << c.copy;
+  }
+  window_->SetCopyOnDrop(false);
+  EXPECT_FALSE(window_->tvSiteDragOver(nullptr));
+  // The top item itself is never dragged.
+  tree()->setCurrentItem(tree()->topLevelItem(0));
+  EXPECT_FALSE(window_->tvSiteDragOver(ItemNamed("Palvelut")));
+  // A refused drop changes nothing.
+  tree()->setCurrentItem(ItemNamed("Tuotteet"));
+  window_->tvSiteDragDrop(ItemNamed("Laitteet"));
+  EXPECT_EQ(ItemNamed("Tuotteet")->parent(), tree()->topLevelItem(0));
+}
+
+TEST_F(MainWindowTest, FirstSelectionCancelledEndsTheProgramWithItsMessage)
+{
+  selections_ = 0;
+  EXPECT_FALSE(window_->Start());
+  EXPECT_EQ(prompts_.Messages(), QStringList{"Ei yhteyttä Palvelimeen.\r\nLopetetaan."});
+}
+
+TEST_F(MainWindowTest, AFailedLoginBringsTheSelectionBack)
+{
+  selections_ = 2;
+  passwords_ = {QStringLiteral("wrong")};
+  EXPECT_TRUE(window_->Start());
+  ASSERT_FALSE(prompts_.Messages().isEmpty());
+  EXPECT_TRUE(prompts_.Messages().front().startsWith(QStringLiteral("Toiminto ei onnistunut.")));
+  EXPECT_TRUE(session().LoggedIn);
+  EXPECT_EQ(selections_, 0);
+}
+
+TEST_F(MainWindowTest, AnUnreadableSiteOffersARetryAndDecliningEndsTheProgram)
+{
+  WriteIni("[Settings]\nLastUsed=Demo\n\n[Demo]\nSiteName=Demo\nBaseURL=" + site_->BaseUrl() +
+           "\nUser=admin\nUseProxyServer=1\nProxyPwd=ZZZ\n");
+  prompts_.Answer(Prompts::AnswerNo);
+  EXPECT_FALSE(window_->Start());
+  ASSERT_FALSE(prompts_.Calls().empty());
+  const auto& question = prompts_.Calls().front();
+  EXPECT_EQ(question.Kind, QStringLiteral("Question"));
+  EXPECT_TRUE(question.Text.startsWith(QStringLiteral("Sivuston valinta ei onnistu.\r\n")));
+  EXPECT_TRUE(question.Text.endsWith(QStringLiteral("\r\nUudestaan?")));
+  EXPECT_EQ(question.Buttons, Prompts::Yes | Prompts::No);
+}
+
+TEST_F(MainWindowTest, MenusFollowTheRoleAndTheGrants)
+{
+  struct Case
+  {
+    const char* user;
+    bool users, database, insert;
+  };
+  const Case cases[] = {
+      {"admin", true, true, true}, {"valvoja", true, false, true}, {"editor", false, false, true}};
+  for (const Case& c : cases) {
+    NewWindow();
+    // Until their windows connect them, these items stay out of sight.
+    EXPECT_FALSE(Find<QAction>("Kayttajat1")->isVisible());
+    EXPECT_FALSE(Find<QAction>("ietojasivustosta1")->isVisible());
+    window_->SetCommand(QStringLiteral("Kayttajat1"), [] {});
+    window_->SetCommand(QStringLiteral("mDatabase"), [] {});
+    window_->SetCommand(QStringLiteral("Liskohta1"), [] {});
+    SignIn(c.user);
+    OpenStructure();
+    EXPECT_EQ(Find<QAction>("Kayttajat1")->isVisible(), c.users) << c.user;
+    EXPECT_EQ(Find<QAction>("mDatabase")->isVisible(), c.database) << c.user;
+    EXPECT_EQ(Find<QAction>("Liskohta1")->isEnabled(), c.insert) << c.user;
+    EXPECT_EQ(Find<QAction>("Liskohta2")->isEnabled(), c.insert) << c.user;
+    EXPECT_TRUE(Find<QAction>("Asetukset1")->isEnabled()) << c.user;
+  }
+}
+
+TEST_F(MainWindowTest, KeysSaveTheShownTabAndMarkACopyingDrag)
+{
+  SignIn("admin");
+  OpenStructure();
+  bool saved = false;
+  window_->Edits().PendingSave = [&saved] { saved = true; };
+  QKeyEvent ctrlS(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
+  QApplication::sendEvent(tree(), &ctrlS);
+  EXPECT_TRUE(saved);
+
+  QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+  QApplication::sendEvent(tree(), &ctrl);
+  EXPECT_TRUE(window_->CopyOnDrop());
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+  QApplication::sendEvent(tree(), &release);
+  EXPECT_FALSE(window_->CopyOnDrop());
+
+  bool found = false;
+  window_->FindAgain = [&found] { found = true; };
+  QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+  QApplication::sendEvent(tree(), &f3);
+  EXPECT_TRUE(found);
+}
+
+TEST_F(MainWindowTest, AStrayRecordIsReportedAndTheStructureLoadedAgain)
+{
+  SignIn("admin");
+  OpenStructure();
+  TNode stray;
+  prompts_.ClearCalls();
+  EXPECT_FALSE(window_->CheckNodeRecord(&stray));
+  ASSERT_EQ(prompts_.Messages().size(), 1);
+  EXPECT_TRUE(
+      prompts_.Messages().front().startsWith(QStringLiteral("Sisäinen virhe: muistiosoite ")));
+  EXPECT_TRUE(prompts_.Messages().front().endsWith(
+      QStringLiteral(" virheellinen. Ilmoita tukihenkilölle.\r\nSivusto avataan uudelleen.")));
+  prompts_.Answer(false); // "Uudistetaanko näkymä?"
+  QApplication::processEvents();
+  EXPECT_EQ(prompts_.Calls().back().Text, QStringLiteral("Uudistetaanko näkymä?"));
+}
+
+TEST_F(MainWindowTest, TheErrorHandlerShowsTheErrorAndEndsTheProgram)
+{
+  bool ended = false;
+  window_->EndProgram = [&ended] { ended = true; };
+  prompts_.Answer(false);
+  window_->ApplicationError(QStringLiteral("Levy täynnä"));
+  ASSERT_EQ(prompts_.Calls().size(), 1u);
+  EXPECT_EQ(prompts_.Calls()[0].Kind, QStringLiteral("YesNo"));
+  EXPECT_EQ(prompts_.Calls()[0].Title, QString());
+  EXPECT_EQ(prompts_.Calls()[0].Text,
+            QStringLiteral("Ohjelmassa tapahtui tapahtui virhe, johon ei ennalta ole ennalta "
+                           "varauduttu. Ota alla mainittu virhe ylös ja ilmoita "
+                           "tukihenkilölle.\r\nVirhe: Levy täynnä\r\nOhjelma lopetetaan.\r\n"
+                           "Tukisivuilla voi olla virheeseen liittyvää tietoa. Haluatko avata "
+                           "sivut nyt?"));
+  EXPECT_TRUE(ended);
+}
+
+} // namespace
+} // namespace orvex::test
