@@ -2,6 +2,7 @@
 
 #include "protocol/TSiteManager.h"
 #include "protocol/TSiteResultSet.h"
+#include "site/NodeRow.h"
 #include "site/SiteValues.h"
 #include "site/TNode.h"
 
@@ -128,7 +129,7 @@ bool PublicationLogic::ReadNodeForm(const NodeForm& form, TNode& node, std::stri
   node.Url = form.Url;
   const auto order = ReadInteger(form.Order);
   if (!order) {
-    error = "Tiedoissa virheitä.\r\n'" + form.Order + "' ei ole kelvollinen kokonaisluku.";
+    error = "Tiedoissa virheitä.\r\n" + NotAnIntegerError(form.Order);
     return false;
   }
   node.Order = *order;

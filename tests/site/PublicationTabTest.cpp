@@ -295,7 +295,7 @@ TEST_F(PublicationTabTest, UnreadableOrderIsReportedAndNothingIsSent)
   Edit("edOrder")->setText("x");
   tab.UpdateExecute();
   EXPECT_EQ(site.Prompts.Messages(),
-            QStringList{"Tiedoissa virheitä.\r\n'x' ei ole kelvollinen kokonaisluku."});
+            QStringList{"Tiedoissa virheitä.\r\n'x' ei ole kelvollinen kokonaisluku"});
   EXPECT_EQ(Column("no_name"), "Kohta");
 }
 
