@@ -34,7 +34,8 @@ public:
   // column, no current row or the row has no value for it.
   std::string FieldValue(std::string_view name) const;
   // Scans forward from the row after the current one (from the first row when BeforeFirst) for the
-  // first row whose column (name exactly as stored: lower case) holds exactly value.
+  // first row whose column (name exactly as stored: lower case) holds exactly value. When no row
+  // does, the cursor ends past the last row: Eof is set and BeforeFirst cleared.
   bool Locate(std::string_view name, std::string_view value);
   // Puts the cursor on the first row without touching the flags; false when there are no rows.
   bool FirstRow();
