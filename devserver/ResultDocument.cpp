@@ -34,21 +34,35 @@ const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>";
 
 void AppendRows(std::string& out, const SqlResult& result, bool typed)
 {
-  std::vector<bool> dateTime(result.Columns.size());
-  for (std::size_t c = 0; c < result.Columns.size(); ++c)
+  const std::size_t columns = result.Columns.size();
+  std::vector<bool> dateTime(columns);
+  std::vector<std::string> open(columns), null(columns);
+  std::size_t bytes = 0;
+  for (std::size_t c = 0; c < columns; ++c) {
     dateTime[c] = ResultDocument::IsDateTimeType(result.Columns[c].DeclType);
+    open[c] = "<f id=\"" + std::to_string(c) + "\">";
+    null[c] = "<f id=\"" + std::to_string(c) + "\" n=\"1\"/>";
+  }
+  for (const SqlRow& row : result.Rows)
+    for (const SqlValue& value : row)
+      bytes += 16 + (value ? value->size() : 0);
+  out.reserve(out.size() + bytes + result.Rows.size() * 24 + 32);
   out += "<data>";
   std::size_t rowId = 0;
   for (const SqlRow& row : result.Rows) {
-    out += "<row id=\"" + std::to_string(rowId++) + "\">";
+    out += "<row id=\"";
+    out += std::to_string(rowId++);
+    out += "\">";
     for (std::size_t c = 0; c < row.size(); ++c) {
-      const std::string id = std::to_string(c);
       if (!row[c]) {
-        if (typed) out += "<f id=\"" + id + "\" n=\"1\"/>";
+        if (typed) out += null[c];
         continue;
       }
-      out += "<f id=\"" + id + "\">";
-      ResultDocument::AppendEscaped(out, dateTime[c] ? NormaliseDateTime(*row[c]) : *row[c]);
+      out += open[c];
+      if (dateTime[c])
+        ResultDocument::AppendEscaped(out, NormaliseDateTime(*row[c]));
+      else
+        ResultDocument::AppendEscaped(out, *row[c]);
       out += "</f>";
     }
     out += "</row>";
@@ -101,28 +115,35 @@ FieldType ResultDocument::TypeOf(const SqlColumn& column)
 
 void ResultDocument::AppendEscaped(std::string& out, std::string_view text)
 {
-  for (const char c : text) {
+  std::size_t plain = 0; // start of the run of bytes that need no escaping
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     const auto byte = static_cast<unsigned char>(c);
+    const char* entity = nullptr;
     switch (c) {
     case '&':
-      out += "&amp;";
+      entity = "&amp;";
       break;
     case '<':
-      out += "&lt;";
+      entity = "&lt;";
       break;
     case '>':
-      out += "&gt;";
+      entity = "&gt;";
       break;
     case '"':
-      out += "&quot;";
+      entity = "&quot;";
       break;
     default:
-      if (byte < 0x20 && c != '\n' && c != '\t')
-        out += "&#" + std::to_string(byte) + ";"; // CR survives line-end normalisation
-      else
-        out += c;
+      if (byte >= 0x20 || c == '\n' || c == '\t') continue;
     }
+    out.append(text.substr(plain, i - plain));
+    if (entity)
+      out += entity;
+    else
+      out += "&#" + std::to_string(byte) + ";"; // CR survives line-end normalisation
+    plain = i + 1;
   }
+  out.append(text.substr(plain));
 }
 
 std::string ResultDocument::Plain(const SqlResult& result)
