@@ -118,7 +118,9 @@ QString UnescapeValue(const QString& value)
       continue;
     }
     const QChar next = value[++i];
-    if (next == QLatin1Char('s'))
+    if (next == QLatin1Char('\\'))
+      out += QLatin1Char('\\');
+    else if (next == QLatin1Char('s'))
       out += QLatin1Char(' ');
     else if (next == QLatin1Char('n'))
       out += QLatin1Char('\n');

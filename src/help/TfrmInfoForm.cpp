@@ -60,7 +60,8 @@ void TfrmInfoForm::showEvent(QShowEvent* event)
     area = owner_->window()->geometry();
   else if (const QScreen* screen = QGuiApplication::primaryScreen())
     area = screen->availableGeometry();
-  if (area.isValid()) move(area.center() - rect().center());
+  // Placed by its client area, so the centring does not depend on the frame.
+  if (area.isValid()) setGeometry(QRect(area.center() - rect().center(), size()));
   QWidget::showEvent(event);
 }
 

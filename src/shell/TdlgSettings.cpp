@@ -86,7 +86,7 @@ void TdlgSettings::BuildPages()
   edFontSize_ = Named(new QSpinBox, "edFontSize");
   edFontSize_->setRange(5, 24);
   lbStyleSheets_ = Named(new QListWidget, "lbStyleSheets");
-  lbStyleSheets_->setMinimumHeight(72);
+  lbStyleSheets_->setFixedHeight(96);
   edStyleSheet_ = Named(new QLineEdit, "edStyleSheet");
   btnStyleSheetAdd_ = Named(new QPushButton(QStringLiteral("Lisää")), "btnStyleSheetAdd");
   btnStyleSheetDel_ = Named(new QPushButton(QStringLiteral("Poista")), "btnStyleSheetDel");

@@ -109,7 +109,8 @@ TEST(TpsDlgTest, MemoCaptionAndWidth)
   QApplication::processEvents();
   const int wide = dialog.width();
   for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
-    if (!button->isHidden()) EXPECT_LE(button->geometry().right(), dialog.width());
+    if (button->isHidden()) continue;
+    EXPECT_LE(button->geometry().right(), dialog.width());
   }
   dialog.hide();
   dialog.Prepare(QStringLiteral("?"), Prompts::Ok);
