@@ -17,6 +17,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* kDatabaseName = "WEB-INF/site.db";
+// Uploads are written under this name first; such files are never listed.
+const std::string kUploadPrefix = ".upload-";
 
 std::string NowText()
 {
@@ -140,7 +142,9 @@ void FileModule::List(const ModuleRequest& request, ModuleReply& reply)
   const auto visit = [&](const fs::path& path, bool isDir) {
     const std::string inFolder = fs::relative(path, folder, ec).generic_string();
     const std::string inSite = Joined(relative, inFolder);
-    if ((relative.empty() && SitePath::IsClosed(inSite)) || IsDatabaseFile(inSite)) return false;
+    if ((relative.empty() && SitePath::IsClosed(inSite)) || IsDatabaseFile(inSite) ||
+        path.filename().string().rfind(kUploadPrefix, 0) == 0)
+      return false;
     if (isDir ? dirs : files) entries.push_back(isDir ? inFolder + "/" : inFolder);
     return true;
   };
@@ -187,7 +191,7 @@ void FileModule::Upload(const ModuleRequest& request, ModuleReply& reply)
   // Written beside the target and renamed over it, so a failed upload leaves the old file.
   std::random_device random;
   const fs::path temporary =
-      target.parent_path() / (".upload-" + std::to_string(random()) + ".tmp");
+      target.parent_path() / (kUploadPrefix + std::to_string(random()) + ".tmp");
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out.write(file->Data.data(), static_cast<std::streamsize>(file->Data.size()));

@@ -60,12 +60,6 @@ void SessionTable::ExpireAll()
   sessions_.clear();
 }
 
-std::size_t SessionTable::Count()
-{
-  std::lock_guard lock(mutex_);
-  return sessions_.size();
-}
-
 void SessionTable::DropExpired(Clock::time_point now)
 {
   for (auto it = sessions_.begin(); it != sessions_.end();) {

@@ -23,7 +23,6 @@ public:
   std::optional<std::string> Touch(const std::string& sessionId);
   // Ends every session at once, so that the next request of each client answers code 100.
   void ExpireAll();
-  std::size_t Count();
 
 private:
   struct Session

@@ -2,9 +2,11 @@
 
 #include "devserver/SiteServer.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <pthread.h>
 #include <string>
 #include <thread>
@@ -121,17 +123,22 @@ int main(int argc, char** argv)
   orvex::devserver::SiteServer server(options);
   if (!server.Open(error)) return Fail(error);
 
+  std::atomic<bool> done{false};
   std::thread waiter([&] {
-    int received = 0;
-    sigwait(&signals, &received);
-    std::fprintf(stderr, "orvex-siteserver: stopping (signal %d)\n", received);
-    server.Stop();
+    const timespec tick{0, 200 * 1000 * 1000};
+    while (!done) {
+      const int received = sigtimedwait(&signals, nullptr, &tick);
+      if (received > 0) {
+        std::fprintf(stderr, "orvex-siteserver: stopping (signal %d)\n", received);
+        server.Stop();
+        return;
+      }
+    }
   });
   std::printf("Listening on %s\n", server.BaseUrl().c_str());
   std::fflush(stdout);
   server.Run();
-  // Run also ends when the server fails; wake the waiter then.
-  pthread_kill(waiter.native_handle(), SIGTERM);
+  done = true; // Run also ends when serving fails
   waiter.join();
   return 0;
 }
