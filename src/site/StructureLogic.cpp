@@ -187,7 +187,7 @@ StructureLogic::Loaded StructureLogic::LoadStructure(std::optional<int> domainNo
     Status(QString());
     return loaded;
   }
-  const std::vector<NodeRowRecord> rows = ReadNodeRows(*all, now);
+  std::vector<NodeRowRecord> rows = ReadNodeRows(*all, now);
   all.reset();
   registry_.Reserve(rows.size());
   TreeBuilder builder(rows);

@@ -26,8 +26,9 @@ struct TreeItem
 class TreeBuilder
 {
 public:
-  // Indexes rows by parent; rows must outlive the builder.
-  explicit TreeBuilder(const std::vector<NodeRowRecord>& rows);
+  // Indexes rows by parent; rows must outlive the builder. A row's record is moved into the
+  // registry when its item is made (each row is used at most once).
+  explicit TreeBuilder(std::vector<NodeRowRecord>& rows);
 
   // Appends to items, depth first, a registered record for every row below parentId, hanging the
   // first level under items[parentItem]. Stops at the first row whose values did not convert and
@@ -36,9 +37,12 @@ public:
                          std::vector<TreeItem>& items);
 
 private:
-  const std::vector<NodeRowRecord>& rows_;
-  std::unordered_map<int, std::vector<std::uint32_t>> children_;
+  std::vector<NodeRowRecord>& rows_;
+  // Compact copies of what the walk needs, so that it does not wander through the records.
+  std::vector<int> ids_;
+  std::vector<bool> failed_;
   std::vector<bool> used_;
+  std::unordered_map<int, std::vector<std::uint32_t>> children_;
 };
 
 } // namespace orvex

@@ -82,7 +82,7 @@ std::vector<std::string> Build(const std::vector<Row>& rows, int topId,
                                std::string* error = nullptr)
 {
   auto set = Document(rows);
-  const auto records = ReadNodeRows(*set, kNow);
+  auto records = ReadNodeRows(*set, kNow);
   NodeRegistry registry;
   TNode top;
   top.Id = topId;
