@@ -205,7 +205,8 @@ void ShellOpen(const QString& fileOrAddress)
   const QUrl address(fileOrAddress);
   // A one-letter "scheme" is a drive of a path, not an address.
   const bool isAddress = address.isValid() && address.scheme().size() > 1;
-  QDesktopServices::openUrl(isAddress ? address : QUrl::fromLocalFile(fileOrAddress));
+  QDesktopServices::openUrl(
+      isAddress ? address : QUrl::fromLocalFile(QFileInfo(fileOrAddress).absoluteFilePath()));
 }
 
 std::optional<QStringList> ExpandDesktopExec(const QString& exec, const QString& file,
