@@ -233,6 +233,17 @@ bool SiteServer::Open(std::string& error)
     response.set_content(Latin9("Osoitetta ei ole."), "text/plain; charset=ISO-8859-15");
   });
 
+  // Answers cpp-httplib makes itself (a malformed request, a body it refuses) carry a return code
+  // too.
+  http_->set_error_handler([](const httplib::Request&, httplib::Response& response) {
+    if (response.has_header("Site-return-code")) return;
+    response.set_header("Site-return-code", std::to_string(kRefused));
+    if (response.body.empty())
+      response.set_content(Latin9("Virheellinen pyyntö (HTTP ") + std::to_string(response.status) +
+                               ").",
+                           "text/plain; charset=ISO-8859-15");
+  });
+
   if (options_.Port == 0) {
     port_ = http_->bind_to_any_port(options_.Host);
   } else {

@@ -134,6 +134,7 @@ TEST_F(FileTest, PathsOutsideTheSiteRootAreRefusedAndTouchNothing)
   const std::vector<std::pair<std::string, std::string>> gets = {
       {"download", "&filename=orvex-outside.txt&path=../"},
       {"download", "&filename=orvex-outside.txt&path=images/../../"},
+      {"download", "&filename=orvex-outside.txt&path=%2E%2E%2F"},
       {"download", "&filename=passwd&path=/etc/"},
       {"download", "&filename=..&path=images/"},
       {"download", "&filename=site.db&path=WEB-INF/"},

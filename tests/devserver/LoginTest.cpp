@@ -7,6 +7,7 @@
 #include "devserver/SiteServer.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 namespace orvex::test {
 namespace {
@@ -137,6 +138,12 @@ TEST(Answers, EveryAnswerCarriesAReturnCode)
     const SiteAnswer answer = client.GetPath(path);
     EXPECT_EQ(answer.Code, code) << path;
   }
+  // A request that no handler takes (a PUT) is refused by cpp-httplib itself.
+  const std::string base = site.BaseUrl();
+  httplib::Client raw(base.substr(0, base.size() - 1));
+  const auto put = raw.Put("/manager?module=table&action=select", "x", "text/plain");
+  ASSERT_TRUE(put);
+  EXPECT_EQ(put->get_header_value("Site-return-code"), "2");
 }
 
 } // namespace
