@@ -3,6 +3,7 @@
 #include "app/AppInfo.h"
 #include "app/Prompts.h"
 #include "app/ServerText.h"
+#include "editors/SourceEditorPanel.h"
 #include "help/ShellOps.h"
 #include "help/THelpForm.h"
 #include "help/TfrmInfoForm.h"
@@ -17,8 +18,11 @@
 #include "shell/TdlgLogin.h"
 #include "shell/TdlgSelectSite.h"
 #include "shell/TdlgSettings.h"
+#include "site/AddNode.h"
+#include "site/ContentTab.h"
 #include "site/NodeIcons.h"
 #include "site/NodeStore.h"
+#include "site/PublicationTab.h"
 #include "site/SiteValues.h"
 #include "site/StructureLogic.h"
 
@@ -225,14 +229,20 @@ void TfSite::BuildControls()
 
 void TfSite::BuildTabs()
 {
+  publication_ = new PublicationTab(*this, pcSite_);
+  content_ = new ContentTab(*this, pcSite_);
+  publication_->SetContentTab(content_);
   for (std::size_t i = 0; i < kPageNames.size(); ++i) {
     QWidget* page = nullptr;
     NodeTab* tab = nullptr;
     if (i == 0) {
-      // The publication data's own tab arrives with its engineer's classes; until then every
-      // page is an empty placeholder carrying the page's name.
-    }
-    if (page == nullptr) {
+      page = publication_;
+      tab = publication_;
+    } else if (i == 1) {
+      page = content_;
+      tab = content_;
+    } else {
+      // The files, tags and rights tabs arrive with their own windows.
       page = new QWidget(pcSite_);
       page->setObjectName(QString::fromLatin1(kPageNames[i]));
     }
@@ -240,6 +250,13 @@ void TfSite::BuildTabs()
     tabs_[i] = tab;
     pcSite_->addTab(page, kPageCaptions[i]);
   }
+  connect(publication_, &PublicationTab::RefreshRequested, this, [this] { actRefreshExecute(); });
+  connect(content_, &ContentTab::RefreshRequested, this, [this] { actRefreshExecute(); });
+  SetCommand(QStringLiteral("Liskohta1"), [this] { LisaaKohtaExecute(*this, content_); });
+  FindAgain = [this] {
+    SourceEditorPanel* editor = content_->Editor();
+    if (editor != nullptr && !editor->LastFindText().isEmpty()) editor->FindNext();
+  };
 }
 
 void TfSite::ConnectControls()
@@ -548,6 +565,9 @@ bool TfSite::SelectAndOpenSite(bool ask)
           session_.StyleSheets.push_back(StyleSheetAddress(site_.BaseUrl, sheet));
       session_.ContentFont = settings_.ContentFont;
       session_.ContentFontSize = settings_.ContentFontSize;
+      if (SourceEditorPanel* editor = content_->Editor())
+        editor->SetEditorFont(QString::fromStdString(settings_.ContentFont),
+                              settings_.ContentFontSize);
 
       ShowInfo(QStringLiteral("Modulit"));
       session_.ModuleClasses = kModuleClasses;

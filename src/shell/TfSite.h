@@ -32,7 +32,9 @@ class QTreeWidgetItem;
 namespace orvex {
 
 class IniFile;
+class ContentTab;
 class Prompts;
+class PublicationTab;
 class StructureLogic;
 class StructureTree;
 class TCryptText;
@@ -124,6 +126,9 @@ public:
   void SetCopyOnDrop(bool value) { copyOnDrop_ = value; }
   const ProgramSettings& Settings() const { return settings_; }
   QString StatusText(int panel) const;
+  // The publication-data and content tabs.
+  PublicationTab* Publication() const { return publication_; }
+  ContentTab* Content() const { return content_; }
   // The node tab on a page (null while the page is a placeholder).
   NodeTab* Tab(const QString& pageName) const;
 
@@ -211,6 +216,8 @@ private:
   QTabWidget* pcSite_ = nullptr;
   std::array<QWidget*, 5> pages_{};
   std::array<NodeTab*, 5> tabs_{};
+  PublicationTab* publication_ = nullptr;
+  ContentTab* content_ = nullptr;
   std::array<QLabel*, 3> panels_{};
   TfrmInfoForm* info_ = nullptr;
   THelpForm* help_ = nullptr;

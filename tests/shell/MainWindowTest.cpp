@@ -5,10 +5,12 @@
 #include "ScriptedPrompts.h"
 #include "TestSite.h"
 #include "app/Prompts.h"
+#include "editors/SourceEditorPanel.h"
 #include "shell/StructureTree.h"
 #include "shell/TdlgLogin.h"
 #include "shell/TdlgSelectSite.h"
 #include "shell/TfSite.h"
+#include "site/ContentTab.h"
 #include "site/TNode.h"
 
 #include <QAction>
@@ -409,6 +411,68 @@ TEST_F(MainWindowTest, DropsOntoTheParentTheItemItselfOrItsSubtreeAreRefused)
   tree()->setCurrentItem(ItemNamed("Tuotteet"));
   window_->tvSiteDragDrop(ItemNamed("Laitteet"));
   EXPECT_EQ(ItemNamed("Tuotteet")->parent(), tree()->topLevelItem(0));
+}
+
+TEST_F(MainWindowTest, RussianTurnsTheTreeTheLabelAndTheSourceEditorToWindows1251)
+{
+  AddLanguage("ru");
+  // "Мир" with the display text "Привет" and content "<p>Привет</p>", as Windows-1251 bytes.
+  site_->Exec("INSERT INTO nodes (no_parent, no_lang, no_name, no_label, no_type, no_order, "
+              "no_level, no_version, no_lastversion, no_firstversion, no_canpublish, "
+              "no_publishdate, no_hascontent) VALUES (-1, 'ru', '\xCC\xE8\xF0', "
+              "'\xCF\xF0\xE8\xE2\xE5\xF2', 0, 0, -1, 1, 1, 1, 1, '2004-01-01 08:00:00', 1)");
+  site_->Exec("INSERT INTO nodecontents VALUES (" + std::to_string(RootId("ru")) +
+              ", 'ru', 1, '<p>\xCF\xF0\xE8\xE2\xE5\xF2</p>')");
+  SignIn("admin", "ru");
+  OpenStructure();
+  ASSERT_EQ(tree()->topLevelItemCount(), 1);
+  EXPECT_EQ(tree()->topLevelItem(0)->text(0), QStringLiteral("Привет"));
+  Find<QAction>("miShowText")->trigger();
+  EXPECT_EQ(tree()->topLevelItem(0)->text(0), QStringLiteral("Мир"));
+  EXPECT_EQ(Find<QLineEdit>("edLabel")->text(), QStringLiteral("Привет"));
+  Find<QTabWidget>("pcSite")->setCurrentIndex(1);
+  EXPECT_EQ(window_->Content()->Editor()->Text(), QStringLiteral("<p>Привет</p>"));
+
+  // Back in Finnish the same bytes mean Latin-9 letters again.
+  Find<QComboBox>("cbLang")->setCurrentText(QStringLiteral("fi"));
+  OpenStructure();
+  EXPECT_EQ(ItemNamed(QStringLiteral("Henkilöstölle"))->text(0), QStringLiteral("Henkilöstölle"));
+}
+
+TEST_F(MainWindowTest, LeavingEditedDataSavesItIntoTheNodeItWasTypedFor)
+{
+  SignIn("admin");
+  OpenStructure();
+  const std::string history = std::to_string(IdOf("Historia"));
+  const std::string staff = std::to_string(IdOf("Henkilöstö"));
+  tree()->setCurrentItem(ItemNamed("Historia"));
+  auto* name = Find<QLineEdit>("edName");
+  name->setText(QStringLiteral("Historiamme"));
+  ASSERT_TRUE(window_->Edits().Modified());
+  // Without ConfirmUpdate the edits are saved without a question.
+  tree()->setCurrentItem(ItemNamed("Henkilöstö"));
+  EXPECT_EQ(Db("SELECT no_name FROM nodes WHERE no_id=" + history), "Historiamme");
+  EXPECT_EQ(Db("SELECT no_name FROM nodes WHERE no_id=" + staff), "Henkil\xF6st\xF6");
+  EXPECT_EQ(name->text(), QStringLiteral("Henkilöstö"));
+
+  // With ConfirmUpdate, "&Peruuta" keeps the node and its edits.
+  window_->Edits().SetConfirmUpdate(true);
+  name->setText(QStringLiteral("Väki"));
+  prompts_.Answer(Prompts::AnswerCancel);
+  tree()->setCurrentItem(ItemNamed("Historiamme"));
+  EXPECT_EQ(prompts_.Calls().back().Text, QStringLiteral("Tietoja muutettu. Pävitetäänkö?"));
+  EXPECT_EQ(window_->SelectedNode()->Id, std::stoi(staff));
+  EXPECT_EQ(name->text(), QStringLiteral("Väki"));
+  // The same holds for the tabs; "&Ei" drops the edits and lets the tab change.
+  auto* tabs = Find<QTabWidget>("pcSite");
+  prompts_.Answer(Prompts::AnswerCancel);
+  tabs->setCurrentIndex(1);
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  prompts_.Answer(Prompts::AnswerNo);
+  tabs->setCurrentIndex(1);
+  EXPECT_EQ(tabs->currentIndex(), 1);
+  EXPECT_EQ(Db("SELECT no_name FROM nodes WHERE no_id=" + staff), "Henkil\xF6st\xF6");
+  EXPECT_FALSE(window_->Edits().Modified());
 }
 
 TEST_F(MainWindowTest, FirstSelectionCancelledEndsTheProgramWithItsMessage)
