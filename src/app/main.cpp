@@ -8,8 +8,15 @@
 #include "shell/TFSplash.h"
 #include "shell/TfSite.h"
 
+#include <unistd.h>
+
 int main(int argc, char** argv)
 {
+  // The help window's web view shares the GUI's OpenGL contexts, and its sandbox refuses to run
+  // for the superuser.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   orvex::Application app(argc, argv);
   orvex::TFSplash::ShowAtStartup();
   orvex::SetApplicationTitle(orvex::DesignedTitle());

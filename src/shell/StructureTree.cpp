@@ -32,10 +32,15 @@ public:
   void setCurrentIndex(const QModelIndex& index,
                        QItemSelectionModel::SelectionFlags command) override
   {
-    if (index != currentIndex() && index.isValid() &&
-        !tree_->AllowChange(tree_->itemFromIndex(index)))
+    if (index == currentIndex() || !index.isValid()) {
+      QItemSelectionModel::setCurrentIndex(index, command);
       return;
-    QItemSelectionModel::setCurrentIndex(index, command);
+    }
+    // The guard may save or cancel edits, and a cancelled new node leaves the tree: follow the
+    // target through such changes.
+    const QPersistentModelIndex target(index);
+    if (!tree_->AllowChange(tree_->itemFromIndex(index)) || !target.isValid()) return;
+    QItemSelectionModel::setCurrentIndex(target, command);
   }
 
 private:

@@ -475,6 +475,27 @@ TEST_F(MainWindowTest, LeavingEditedDataSavesItIntoTheNodeItWasTypedFor)
   EXPECT_FALSE(window_->Edits().Modified());
 }
 
+TEST_F(MainWindowTest, ANewNodeLeftWithoutSavingLeavesTheTree)
+{
+  SignIn("admin");
+  OpenStructure();
+  tree()->setCurrentItem(ItemNamed("Yritys"));
+  Find<QAction>("Liskohta1")->trigger();
+  ASSERT_EQ(tree()->currentItem()->text(0), QStringLiteral("Uusi"));
+  EXPECT_EQ(tree()->currentItem()->parent()->text(0), QStringLiteral("Yritys"));
+  EXPECT_TRUE(window_->Edits().InsertPending());
+  // Asked, "&Ei" drops the new node; the click still reaches the node after it.
+  window_->Edits().SetConfirmUpdate(true);
+  prompts_.Answer(Prompts::AnswerNo);
+  QTreeWidgetItem* next = ItemNamed("Tuotteet");
+  tree()->setCurrentItem(next);
+  EXPECT_EQ(tree()->currentItem(), next);
+  EXPECT_EQ(Children(ItemNamed("Yritys")),
+            (QStringList{"Historia", "Henkilöstö", "Yhteystiedot", "Työpaikat"}));
+  EXPECT_EQ(Db("SELECT COUNT(*) FROM nodes WHERE no_name='Uusi'"), "0");
+  EXPECT_FALSE(window_->Edits().InsertPending());
+}
+
 TEST_F(MainWindowTest, FirstSelectionCancelledEndsTheProgramWithItsMessage)
 {
   selections_ = 0;
