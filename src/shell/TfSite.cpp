@@ -72,9 +72,6 @@ const std::vector<std::string> kModuleClasses = {
     "com.lumora.site.modules.dataorg.DataOrgBrowser",
 };
 
-const QString kNodeFetchFailed = QStringLiteral(
-    "Kohdan tietojen haku epäonnistui!\r\nÄlä päivitä tietoja!\r\nYritä avata sivusto uudelleen.");
-
 // Menu commands that other windows provide; each item stays hidden until its command is set.
 const std::array<const char*, 9> kPluggable = {"Liskohta1",   "Poistakohta1", "Lislistaan1",
                                                "Mallipohjat", "Kayttajat1",   "mDatabase",

@@ -4,11 +4,13 @@
 
 #include "app/Prompts.h"
 #include "app/ServerText.h"
+#include "shell/MainMenu.h"
 #include "shell/StructureTree.h"
 #include "site/NodeIcons.h"
 #include "site/SiteValues.h"
 #include "site/StructureLogic.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QTimer>
 #include <exception>
@@ -50,8 +52,7 @@ private:
 
 QString TfSite::Caption(const TNode& node) const
 {
-  const bool labelView =
-      menu_ != nullptr && findChild<QAction*>(QStringLiteral("miShowText"))->isChecked();
+  const bool labelView = menu_->miShowText->isChecked();
   const std::string& text =
       labelView && !FromBytes(node.Label).trimmed().isEmpty() ? node.Label : node.Name;
   return FromBytes(text);
@@ -241,7 +242,7 @@ void TfSite::RecaptionSelected(const QString& name, const QString& label)
 {
   QTreeWidgetItem* item = tvSite_->currentItem();
   if (item == nullptr) return;
-  const bool labelView = findChild<QAction*>(QStringLiteral("miShowText"))->isChecked();
+  const bool labelView = menu_->miShowText->isChecked();
   item->setText(0, labelView && !label.trimmed().isEmpty() ? label : name);
 }
 
