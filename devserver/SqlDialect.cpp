@@ -118,7 +118,7 @@ std::string NormaliseDateTime(std::string_view text)
   }
   if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59)
     return std::string(text);
-  char buffer[32];
+  char buffer[64]; // room for any int, so the compiler can prove nothing is cut
   std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour,
                 minute, second);
   return buffer;
