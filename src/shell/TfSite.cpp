@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -150,7 +151,11 @@ TfSite::~TfSite()
 
 void TfSite::BuildControls()
 {
-  resize(960, 680);
+  // Room for the content tab's tool bars side by side, within the screen.
+  QSize size(1200, 820);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    size = size.boundedTo(screen->availableGeometry().size() * 0.95);
+  resize(size);
   menu_ = std::make_unique<MainMenu>(this);
 
   auto* central = new QWidget(this);
@@ -175,6 +180,9 @@ void TfSite::BuildControls()
   cbDomains_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   btnOpenSite_ = new QPushButton(QStringLiteral("Avaa rakenne"), top);
   btnOpenSite_->setObjectName(QStringLiteral("btnOpenSite"));
+  // Wide enough for the longer of its two captions, so the bar does not shift when it changes.
+  btnOpenSite_->setMinimumWidth(
+      btnOpenSite_->fontMetrics().horizontalAdvance(QStringLiteral("Uudista näkymä")) + 32);
   lblEditInfo_ = new QLabel(top);
   lblEditInfo_->setObjectName(QStringLiteral("lblEditInfo"));
   lblEditInfo_->hide();

@@ -339,6 +339,9 @@ void ContentTab::BuildVersionTabs(int active, int first, int last)
     tabVersion_->setCurrentIndex(none);
   }
   building_ = false;
+  // A tab bar on a hidden page does not tell the layout that its height changed; without this
+  // the bar keeps the zero height it had without tabs once the page is shown.
+  tabVersion_->updateGeometry();
   EnablePopup();
 }
 

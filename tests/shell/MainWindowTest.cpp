@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <deque>
 #include <filesystem>
@@ -612,6 +613,35 @@ TEST_F(MainWindowTest, TheErrorHandlerShowsTheErrorAndEndsTheProgram)
                            "Tukisivuilla voi olla virheeseen liittyvää tietoa. Haluatko avata "
                            "sivut nyt?"));
   EXPECT_TRUE(ended);
+}
+
+} // namespace
+} // namespace orvex::test
+
+namespace orvex::test {
+namespace {
+
+TEST_F(MainWindowTest, TheContentTabShowsTheSelectedNodesVersionTabs)
+{
+  SignIn("admin");
+  OpenStructure();
+  window_->resize(1000, 700);
+  window_->show();
+  tree()->setCurrentItem(ItemNamed(QStringLiteral("Tervetuloa")));
+  auto* pages = Find<QTabWidget>("pcSite");
+  pages->setCurrentWidget(Find<QWidget>("tsContent"));
+  QApplication::processEvents();
+
+  auto* versions = Find<QTabBar>("tabVersion");
+  QStringList captions;
+  for (int i = 0; i < versions->count(); ++i)
+    if (versions->isTabVisible(i)) captions << versions->tabText(i);
+  EXPECT_EQ(captions, (QStringList{"1", "[2]", "3"}));
+  EXPECT_EQ(versions->tabText(versions->currentIndex()), QStringLiteral("[2]"));
+  // The tabs stand below the editor where the user can reach them.
+  EXPECT_TRUE(versions->isVisible());
+  EXPECT_GT(versions->height(), 0);
+  EXPECT_GT(versions->geometry().top(), Find<QWidget>("pnlContent")->geometry().top());
 }
 
 } // namespace
