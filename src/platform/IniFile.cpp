@@ -229,7 +229,12 @@ void IniFile::WriteString(const std::string& section, const std::string& key,
       if (lines_.back().eol.empty()) lines_.back().eol = eol;
       if (!Trim(lines_.back().text).empty()) lines_.push_back({std::string(), eol});
     }
-    lines_.push_back({"[" + OneLine(Trim(section)) + "]", eol});
+    // Built front to back: "[" + temporary would insert at the front and move the name, a path
+    // on which GCC 12 reports a false -Wrestrict overlap (its bug 105651) in optimised builds.
+    std::string title = "[";
+    title += OneLine(Trim(section));
+    title += ']';
+    lines_.push_back({std::move(title), eol});
     lines_.push_back({k + "=" + v, eol});
     return;
   }
