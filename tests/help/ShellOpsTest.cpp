@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 namespace orvex {
 namespace {
@@ -56,8 +57,11 @@ protected:
     QDir().mkpath(root_.filePath("share"));
     QFile::link(QStringLiteral("/usr/share/mime"), root_.filePath("share/mime"));
     program_ = root_.filePath("editor.sh");
+    // The sleep runs as the program's child, which the program ends when it is told to stop: a
+    // sleep left behind would hold the test's output open.
     Write(program_, "#!/bin/sh\necho \"$@\" > \"$ORVEX_TEST_OUT/args\"\necho $$ > "
-                    "\"$ORVEX_TEST_OUT/pid\"\nsleep \"$ORVEX_TEST_SLEEP\"\n"
+                    "\"$ORVEX_TEST_OUT/pid\"\ntrap 'kill $sleeper; exit 1' TERM\n"
+                    "sleep \"$ORVEX_TEST_SLEEP\" & sleeper=$!\nwait $sleeper\n"
                     "touch \"$ORVEX_TEST_OUT/ended\"\n");
     QFile::setPermissions(program_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     Write(data + "/applications/orvex-test-editor.desktop",
@@ -82,8 +86,11 @@ protected:
   {
     for (const auto& [name, value] : saved_)
       qputenv(name, value);
-    if (QFile::exists(Out("pid")) && !QFile::exists(Out("ended")))
-      ::kill(Read("pid").trimmed().toInt(), SIGTERM);
+    // A program still running (the application quit while it ran) is stopped and reaped here.
+    if (QFile::exists(Out("pid")) && !QFile::exists(Out("ended"))) {
+      const pid_t pid = Read("pid").trimmed().toInt();
+      if (pid > 0 && ::kill(pid, SIGTERM) == 0) ::waitpid(pid, nullptr, 0);
+    }
   }
   static void Write(const QString& path, const QByteArray& text)
   {
