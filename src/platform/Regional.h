@@ -47,7 +47,7 @@ std::string FormatDateTime(const DateTime& value);
 std::string FormatThousands(std::int64_t value);
 
 // Reads a date: "d.M.yyyy" (one- or two-digit day and month) or the server's "yyyy-mm-dd".
-// Surrounding blanks are ignored. Nothing when the text is not such a date or the day is impossible.
+// Surrounding blanks are ignored. Nothing for any other text or for an impossible day.
 std::optional<DateTime> ParseDate(std::string_view text);
 
 // Reads a time of day: "H:mm", "H:mm:ss", optionally with a fraction of a second after "." or ",".

@@ -27,7 +27,7 @@ public:
   // Adds a text part named name: disposition name="<name>".
   void AddTextPart(const std::string& name, std::string value);
   // Writes all parts into the body stream, replacing what an earlier build wrote. File parts are
-  // opened now and read while the body is sent; throws std::runtime_error when one cannot be opened.
+  // opened now and read while the body is sent; throws std::runtime_error if one fails to open.
   void BuildBody();
 
   // The built body.
