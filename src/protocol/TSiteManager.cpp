@@ -61,16 +61,6 @@ bool EqualsNoCase(std::string_view a, std::string_view b)
   return a.size() == b.size() && StartsWithNoCase(a, b);
 }
 
-// Blanks and control characters at both ends go, as the server's answers are padded with them.
-std::string_view Trimmed(std::string_view text)
-{
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
-    text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
-    text.remove_suffix(1);
-  return text;
-}
-
 std::optional<int> ParseDecimal(std::string_view text)
 {
   int value = 0;
@@ -655,6 +645,20 @@ bool TSiteManager::TakeResult(std::string& out)
   return true;
 }
 
+bool TSiteManager::TakeResultSet(std::unique_ptr<TSiteResultSet>& result)
+{
+  std::string document;
+  if (!TakeResult(document)) return false;
+  std::string reason;
+  result = TSiteResultSet::Parse(document, &reason);
+  if (!result) {
+    returnCode_ = 1;
+    errorText_ = "Invalid result document: " + reason;
+    return false;
+  }
+  return true;
+}
+
 bool TSiteManager::UploadFile(const std::string& localPath, const std::string& remoteName,
                               const std::string& remoteFolder)
 {
@@ -828,17 +832,7 @@ bool TSiteManager::ExecuteUpdate(const std::string& sql, int& count)
 bool TSiteManager::Select(const std::string& sql, std::unique_ptr<TSiteResultSet>& result)
 {
   result.reset();
-  std::string document;
-  if (!PostParts(RequestUrl("table", "select"), {{"query", sql}}) || !TakeResult(document))
-    return false;
-  std::string reason;
-  result = TSiteResultSet::Parse(document, &reason);
-  if (!result) {
-    returnCode_ = 1;
-    errorText_ = "Invalid result document: " + reason;
-    return false;
-  }
-  return true;
+  return PostParts(RequestUrl("table", "select"), {{"query", sql}}) && TakeResultSet(result);
 }
 
 bool TSiteManager::QueryTable(const std::string& sql, const std::string& table, std::string& out)
@@ -869,18 +863,8 @@ bool TSiteManager::TableUpdate(const std::string& document, const std::string& t
 bool TSiteManager::GetGroupRights(int node, std::unique_ptr<TSiteResultSet>& result)
 {
   result.reset();
-  std::string document;
-  if (!GetText(RequestUrl("rights", "get_group_rights") + "&node=" + std::to_string(node)) ||
-      !TakeResult(document))
-    return false;
-  std::string reason;
-  result = TSiteResultSet::Parse(document, &reason);
-  if (!result) {
-    returnCode_ = 1;
-    errorText_ = "Invalid result document: " + reason;
-    return false;
-  }
-  return true;
+  return GetText(RequestUrl("rights", "get_group_rights") + "&node=" + std::to_string(node)) &&
+         TakeResultSet(result);
 }
 
 } // namespace orvex

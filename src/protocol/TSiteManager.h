@@ -172,7 +172,10 @@ private:
   bool RepeatAfterLogin(const std::string& url, bool isPost,
                         const std::function<void(std::string_view)>& sink, TBodyStream* body,
                         const std::function<void()>& rewindSink);
+  // The answer as text: false, with code 0 and no error text, when it is empty.
   bool TakeResult(std::string& out);
+  // The answer read as a result document: as TakeResult, and code 1 when it does not parse.
+  bool TakeResultSet(std::unique_ptr<TSiteResultSet>& result);
 
   std::unique_ptr<Http> http_;
   std::function<std::uint32_t()> nowMs_;

@@ -53,16 +53,6 @@ std::optional<int> StrictNumber(std::string_view text)
   return value;
 }
 
-// Blanks and control characters around the text are trimmed, as the old trimming did.
-std::string_view Trimmed(std::string_view text)
-{
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
-    text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
-    text.remove_suffix(1);
-  return text;
-}
-
 std::string Printf(const char* format, int a, int b, int c)
 {
   char text[64];
@@ -76,6 +66,15 @@ bool IsMidnight(const DateTime& value)
 }
 
 } // namespace
+
+std::string_view Trimmed(std::string_view text)
+{
+  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
+    text.remove_prefix(1);
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
+    text.remove_suffix(1);
+  return text;
+}
 
 std::string SqlEscape(std::string_view value, char quote)
 {

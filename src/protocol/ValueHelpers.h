@@ -74,6 +74,9 @@ std::string HexDecode3(std::string_view text);
 // Hex digits as a number ("" is 0); throws ConversionError "Illegal character in hex string".
 std::int64_t HexToInt(std::string_view text);
 
+// The text without the blanks and control characters at its ends (the server pads its answers
+// with them): " \r\n12\t" -> "12".
+std::string_view Trimmed(std::string_view text);
 // Splits the trimmed text at separator into trimmed pieces (empty ones kept); nothing for a text
 // that is empty after trimming. "a ; b;" -> {"a", "b"}, ";x" -> {"", "x"}.
 std::optional<std::vector<std::string>> SplitTrimmed(std::string_view text, char separator);
