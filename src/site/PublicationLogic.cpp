@@ -24,14 +24,6 @@ std::string UpperAscii(std::string_view text)
   return upper;
 }
 
-std::string_view Trimmed(std::string_view text)
-{
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
-
 } // namespace
 
 int PublicationLogic::TypeIndex(int nodeType)
@@ -77,7 +69,7 @@ std::optional<std::string> PublicationLogic::CheckOrder(std::string_view text)
 
 std::optional<std::string> PublicationLogic::CheckDate(std::string_view text, bool mayBeEmpty)
 {
-  const std::string_view trimmed = Trimmed(text);
+  const std::string_view trimmed = TrimBlanks(text);
   if (trimmed.empty() && mayBeEmpty) return std::nullopt;
   if (!trimmed.empty() && ParseDateTime(trimmed)) return std::nullopt;
   return DateMessage();
@@ -99,7 +91,7 @@ std::optional<std::string> PublicationLogic::CheckLink(std::string_view text)
 std::optional<std::string> PublicationLogic::CheckCopySource(TSiteManager& engine,
                                                              std::string_view text)
 {
-  const auto number = ReadInteger(Trimmed(text));
+  const auto number = ReadInteger(TrimBlanks(text));
   if (!number) return "Anna kohdan numero.";
   std::unique_ptr<TSiteResultSet> result;
   if (engine.Select("SELECT no_id FROM nodes WHERE no_id=" + std::to_string(*number), result) &&

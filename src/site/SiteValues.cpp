@@ -7,17 +7,13 @@
 
 namespace orvex {
 
-namespace {
-
-std::string_view Trimmed(std::string_view text)
+std::string_view TrimBlanks(std::string_view text)
 {
   const auto first = text.find_first_not_of(" \t\r\n");
   if (first == std::string_view::npos) return {};
   const auto last = text.find_last_not_of(" \t\r\n");
   return text.substr(first, last - first + 1);
 }
-
-} // namespace
 
 bool IsNoDate(const DateTime& value)
 {
@@ -59,7 +55,7 @@ bool ReadFlag(std::string_view text)
 
 std::optional<int> ReadInteger(std::string_view text)
 {
-  text = Trimmed(text);
+  text = TrimBlanks(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -69,14 +65,14 @@ std::optional<int> ReadInteger(std::string_view text)
 
 std::optional<DateTime> ReadDateTime(std::string_view text)
 {
-  text = Trimmed(text);
+  text = TrimBlanks(text);
   if (text.empty()) return DateTime{};
   return ParseDateTime(text);
 }
 
 DateTime ParseDateText(std::string_view text)
 {
-  text = Trimmed(text);
+  text = TrimBlanks(text);
   if (text.empty()) return {};
   return ParseDateTime(text).value_or(DateTime{});
 }

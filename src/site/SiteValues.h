@@ -10,6 +10,9 @@
 
 namespace orvex {
 
+// The text without blanks, tabs and line breaks at its ends.
+std::string_view TrimBlanks(std::string_view text);
+
 // True when value is the "no date" value (the default DateTime).
 bool IsNoDate(const DateTime& value);
 
