@@ -2,9 +2,9 @@
 
 #include "app/Prompts.h"
 #include "app/ServerText.h"
+#include "app/WaitCursor.h"
 #include "protocol/TSiteManager.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -132,11 +132,10 @@ void TdlgLogin::OKBtnClick()
   displayName_.clear();
   LoginOutcome outcome;
   {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const WaitCursor wait;
     if (serverEditable_) engine_.SetHost(ToServer(edServer_->text()));
     outcome =
         SiteLogin::SignIn(engine_, ToServer(edUser_->text()), ToServer(edPass_->text()), proxy_);
-    QApplication::restoreOverrideCursor();
   }
   if (!outcome.Ok) {
     edPass_->clear();

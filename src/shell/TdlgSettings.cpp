@@ -2,6 +2,7 @@
 
 #include "app/AppInfo.h"
 #include "app/Prompts.h"
+#include "app/WaitCursor.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
 #include "shell/SiteSettings.h"
@@ -44,15 +45,6 @@ template <class W> W* Named(W* widget, const char* name)
   widget->setObjectName(QString::fromLatin1(name));
   return widget;
 }
-
-// A wait cursor for the length of a scope.
-struct WaitCursor
-{
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "app/AppInfo.h"
 #include "app/Prompts.h"
 #include "app/ServerText.h"
+#include "app/WaitCursor.h"
 #include "editors/SourceEditorPanel.h"
 #include "help/ShellOps.h"
 #include "help/THelpForm.h"
@@ -77,15 +78,6 @@ const std::vector<std::string> kModuleClasses = {
 const std::array<const char*, 9> kPluggable = {"Liskohta1",   "Poistakohta1", "Lislistaan1",
                                                "Mallipohjat", "Kayttajat1",   "mDatabase",
                                                "Nytlista1",   "Haekohtia1",   "ietojasivustosta1"};
-
-class WaitCursor
-{
-public:
-  WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // A failure of the site opening, told with the engine's error text.
 [[noreturn]] void OpeningFailed(const TSiteManager& engine)

@@ -4,6 +4,7 @@
 
 #include "app/Prompts.h"
 #include "app/ServerText.h"
+#include "app/WaitCursor.h"
 #include "shell/MainMenu.h"
 #include "shell/StructureTree.h"
 #include "site/NodeIcons.h"
@@ -11,7 +12,6 @@
 #include "site/StructureLogic.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QTimer>
 #include <exception>
 
@@ -21,15 +21,6 @@ namespace {
 
 const QString kNodeFetchFailed = QStringLiteral(
     "Kohdan tietojen haku epäonnistui!\r\nÄlä päivitä tietoja!\r\nYritä avata sivusto uudelleen.");
-
-class WaitCursor
-{
-public:
-  WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // Bypasses the selection guard and the selection handling while the program rearranges items.
 class QuietTree

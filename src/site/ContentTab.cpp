@@ -2,6 +2,7 @@
 
 #include "app/Prompts.h"
 #include "app/ServerText.h"
+#include "app/WaitCursor.h"
 #include "editors/SourceEditorPanel.h"
 #include "protocol/TSiteManager.h"
 #include "protocol/TSiteResultSet.h"
@@ -78,15 +79,6 @@ protected:
 };
 
 namespace {
-
-class WaitCursor
-{
-public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // Sets Loading for a scope and puts the previous state back.
 class LoadingScope

@@ -2,6 +2,7 @@
 
 #include "app/Prompts.h"
 #include "app/ServerText.h"
+#include "app/WaitCursor.h"
 #include "site/ContentTab.h"
 #include "site/EditState.h"
 #include "site/NodeStore.h"
@@ -11,7 +12,6 @@
 #include "site/TNode.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -26,15 +26,6 @@
 namespace orvex {
 
 namespace {
-
-class WaitCursor
-{
-public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 template <class T> T* Named(QWidget* parent, const char* name, const QString& hint = {})
 {
