@@ -3,10 +3,9 @@
 #include "devserver/Latin9.h"
 #include "devserver/SiteDatabase.h"
 #include "devserver/SitePath.h"
+#include "devserver/TextHelpers.h"
 
 #include <algorithm>
-#include <cctype>
-#include <ctime>
 #include <fstream>
 #include <random>
 
@@ -20,16 +19,6 @@ const char* kDatabaseName = "WEB-INF/site.db";
 // Uploads are written under this name first; such files are never listed.
 const std::string kUploadPrefix = ".upload-";
 
-std::string NowText()
-{
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buffer[32];
-  std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
-  return buffer;
-}
-
 // Client folder texts name the same folder with or without leading and trailing "/".
 std::string FolderKey(std::string_view folder)
 {
@@ -42,9 +31,7 @@ bool Flag(const ModuleRequest& request, const std::string& name, bool fallback)
 {
   const std::string value = request.Param(name);
   if (value.empty()) return fallback;
-  std::string lower = value;
-  for (char& c : lower)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string lower = Lower(value);
   return lower == "true" || lower == "1";
 }
 
@@ -120,6 +107,18 @@ bool FileModule::File(const std::string& name, const std::string& folder, Module
     return false;
   }
   full = *resolved;
+  return true;
+}
+
+bool FileModule::ExistingFile(const ModuleRequest& request, ModuleReply& reply,
+                              std::string& relative, fs::path& full)
+{
+  if (!File(request.Param("filename"), request.Param("path"), reply, relative, full)) return false;
+  std::error_code ec;
+  if (!fs::is_regular_file(full, ec)) {
+    reply.Refuse(kRefused, Latin9("Tiedostoa ei ole: ") + relative);
+    return false;
+  }
   return true;
 }
 
@@ -233,12 +232,7 @@ void FileModule::Download(const ModuleRequest& request, ModuleReply& reply)
 {
   std::string relative;
   fs::path file;
-  if (!File(request.Param("filename"), request.Param("path"), reply, relative, file)) return;
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) {
-    reply.Refuse(kRefused, Latin9("Tiedostoa ei ole: ") + relative);
-    return;
-  }
+  if (!ExistingFile(request, reply, relative, file)) return;
   reply.File = file;
   reply.ContentType = "application/octet-stream";
 }
@@ -247,12 +241,8 @@ void FileModule::Delete(const ModuleRequest& request, ModuleReply& reply)
 {
   std::string relative;
   fs::path file;
-  if (!File(request.Param("filename"), request.Param("path"), reply, relative, file)) return;
+  if (!ExistingFile(request, reply, relative, file)) return;
   std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) {
-    reply.Refuse(kRefused, Latin9("Tiedostoa ei ole: ") + relative);
-    return;
-  }
   if (!fs::remove(file, ec))
     reply.Refuse(kRefused, Latin9("Tiedoston poisto ei onnistunut: ") + relative);
 }

@@ -31,6 +31,9 @@ private:
   // The file "filename" in the folder "path"; false after refusing.
   bool File(const std::string& name, const std::string& folder, ModuleReply& reply,
             std::string& relative, std::filesystem::path& full);
+  // The existing file that "filename" and "path" name; false after refusing.
+  bool ExistingFile(const ModuleRequest& request, ModuleReply& reply, std::string& relative,
+                    std::filesystem::path& full);
   // Records size, time and stored name in the nodefiles rows that name the uploaded file.
   void NoteUpload(const std::string& folder, const std::string& name, std::uintmax_t size,
                   const std::string& relative);

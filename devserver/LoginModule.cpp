@@ -6,24 +6,14 @@
 #include "devserver/SessionTable.h"
 #include "devserver/SiteDatabase.h"
 #include "devserver/SqlDialect.h"
+#include "devserver/TextHelpers.h"
 
 #include <cctype>
 #include <cstdlib>
-#include <ctime>
 
 namespace orvex::devserver {
 
 namespace {
-
-std::string NowText()
-{
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buffer[32];
-  std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
-  return buffer;
-}
 
 bool EqualNoCase(std::string_view a, std::string_view b)
 {

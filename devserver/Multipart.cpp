@@ -1,18 +1,10 @@
 #include "devserver/Multipart.h"
 
-#include <cctype>
+#include "devserver/TextHelpers.h"
 
 namespace orvex::devserver {
 
 namespace {
-
-std::string Lower(std::string_view text)
-{
-  std::string out(text);
-  for (char& c : out)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::string_view Trim(std::string_view text)
 {

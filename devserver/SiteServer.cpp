@@ -13,6 +13,7 @@
 #include "devserver/SitePath.h"
 #include "devserver/SiteSchema.h"
 #include "devserver/TableModule.h"
+#include "devserver/TextHelpers.h"
 
 #include <httplib.h>
 
@@ -28,14 +29,6 @@ namespace {
 
 // The request's Content-Type is kept under this name while the body is read; see Open().
 const char* kBodyTypeHeader = "X-Orvex-Body-Type";
-
-std::string Lower(std::string_view text)
-{
-  std::string out(text);
-  for (char& c : out)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::string_view Trim(std::string_view text)
 {

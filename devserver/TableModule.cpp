@@ -4,6 +4,7 @@
 #include "devserver/ResultDocument.h"
 #include "devserver/SiteDatabase.h"
 #include "devserver/SqlDialect.h"
+#include "devserver/TextHelpers.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -14,14 +15,6 @@ namespace orvex::devserver {
 namespace {
 
 const char* kSqlPrefix = "java.sql.SQLException: ";
-
-std::string Lower(std::string_view text)
-{
-  std::string out(text);
-  for (char& c : out)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::string QuotedName(std::string_view name)
 {
@@ -135,6 +128,32 @@ bool ParseDocument(const std::string& text, const char* rootName, pugi::xml_docu
   return true;
 }
 
+// The column of the table that a document element names; null after refusing an unknown one.
+const TableColumn* DocumentColumn(const std::vector<TableColumn>& columns, pugi::xml_node element,
+                                  ModuleReply& reply)
+{
+  const TableColumn* column = FindColumn(columns, element.name());
+  if (!column)
+    reply.Refuse(kStatementFailed, Latin9("Taulussa ei ole saraketta ") + Latin9(element.name()));
+  return column;
+}
+
+// Runs the SQL of a query action; false after refusing an empty or failing statement. The caller
+// holds the database lock.
+bool RunQuery(SiteDatabase& database, const std::string& sql, SqlResult& result, ModuleReply& reply)
+{
+  if (IsEmptySql(sql)) {
+    reply.Refuse(kSqlError, std::string(kSqlPrefix) + "Query was empty");
+    return false;
+  }
+  std::string error;
+  if (!database.Run(TranslateSql(sql), result, error)) {
+    reply.Refuse(kSqlError, kSqlPrefix + error);
+    return false;
+  }
+  return true;
+}
+
 std::set<std::size_t> KeyColumnsOf(const SqlResult& result, const std::string& table,
                                    const std::vector<TableColumn>& tableColumns)
 {
@@ -197,49 +216,25 @@ void TableModule::Handle(const ModuleRequest& request, ModuleReply& reply)
 
 void TableModule::Select(const std::string& sql, ModuleReply& reply)
 {
-  if (IsEmptySql(sql)) {
-    reply.Refuse(kSqlError, std::string(kSqlPrefix) + "Query was empty");
-    return;
-  }
-  SqlResult result;
-  std::string error;
   auto lock = site_.Database.Lock();
-  if (!site_.Database.Run(TranslateSql(sql), result, error)) {
-    reply.Refuse(kSqlError, kSqlPrefix + error);
-    return;
-  }
+  SqlResult result;
+  if (!RunQuery(site_.Database, sql, result, reply)) return;
   reply.Xml(ResultDocument::Plain(result));
 }
 
 void TableModule::ExecuteUpdate(const std::string& sql, ModuleReply& reply)
 {
-  if (IsEmptySql(sql)) {
-    reply.Refuse(kSqlError, std::string(kSqlPrefix) + "Query was empty");
-    return;
-  }
-  SqlResult result;
-  std::string error;
   auto lock = site_.Database.Lock();
-  if (!site_.Database.Run(TranslateSql(sql), result, error)) {
-    reply.Refuse(kSqlError, kSqlPrefix + error);
-    return;
-  }
+  SqlResult result;
+  if (!RunQuery(site_.Database, sql, result, reply)) return;
   reply.Body = std::to_string(result.Changes);
 }
 
 void TableModule::QueryTyped(const std::string& sql, const std::string& table, ModuleReply& reply)
 {
-  if (IsEmptySql(sql)) {
-    reply.Refuse(kSqlError, std::string(kSqlPrefix) + "Query was empty");
-    return;
-  }
-  SqlResult result;
-  std::string error;
   auto lock = site_.Database.Lock();
-  if (!site_.Database.Run(TranslateSql(sql), result, error)) {
-    reply.Refuse(kSqlError, kSqlPrefix + error);
-    return;
-  }
+  SqlResult result;
+  if (!RunQuery(site_.Database, sql, result, reply)) return;
   std::string keyTable = table;
   if (keyTable.empty()) {
     // A query over one table marks that table's keys.
@@ -297,11 +292,8 @@ void TableModule::Insert(const std::string& document, const std::string& table, 
   const pugi::xml_node values = root.child("values");
   for (pugi::xml_node element : values.children()) {
     if (element.type() != pugi::node_element) continue;
-    const TableColumn* column = FindColumn(columns, element.name());
-    if (!column) {
-      reply.Refuse(kStatementFailed, Latin9("Taulussa ei ole saraketta ") + Latin9(element.name()));
-      return;
-    }
+    const TableColumn* column = DocumentColumn(columns, element, reply);
+    if (!column) return;
     names += (names.empty() ? "" : ", ") + QuotedName(column->Name);
     marks += marks.empty() ? "?" : ", ?";
     params.push_back(Stored(*column, ElementValue(element)));
@@ -402,11 +394,8 @@ void TableModule::Update(const std::string& document, const std::string& table, 
   // The row as the client read it must still be the row stored now.
   for (pugi::xml_node element : root.child("original").children()) {
     if (element.type() != pugi::node_element) continue;
-    const TableColumn* column = FindColumn(columns, element.name());
-    if (!column) {
-      reply.Refuse(kStatementFailed, Latin9("Taulussa ei ole saraketta ") + Latin9(element.name()));
-      return;
-    }
+    const TableColumn* column = DocumentColumn(columns, element, reply);
+    if (!column) return;
     std::optional<std::string> stored;
     for (std::size_t c = 1; c < found.Columns.size(); ++c)
       if (found.Columns[c].Name == column->Name) stored = row[c];
@@ -422,11 +411,8 @@ void TableModule::Update(const std::string& document, const std::string& table, 
   std::map<const TableColumn*, std::optional<std::string>> newValues;
   for (pugi::xml_node element : root.child("values").children()) {
     if (element.type() != pugi::node_element) continue;
-    const TableColumn* column = FindColumn(columns, element.name());
-    if (!column) {
-      reply.Refuse(kStatementFailed, Latin9("Taulussa ei ole saraketta ") + Latin9(element.name()));
-      return;
-    }
+    const TableColumn* column = DocumentColumn(columns, element, reply);
+    if (!column) return;
     assignments += (assignments.empty() ? "" : ", ") + QuotedName(column->Name) + " = ?";
     params.push_back(Stored(*column, ElementValue(element)));
     newValues[column] = params.back();
