@@ -2,6 +2,7 @@
 // rmdir, with every path kept inside the site root.
 
 #include "SiteClient.h"
+#include "support/FileBytes.h"
 #include "support/TestSite.h"
 
 #include "devserver/SiteServer.h"
@@ -10,20 +11,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace orvex::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 class FileTest : public ::testing::Test
 {
@@ -77,7 +69,7 @@ TEST_F(FileTest, UploadStoresTheBytesAndRecordsThemInTheNodesFileRow)
   // The folder is created when missing.
   const SiteAnswer answer = Upload("raportti.bin", "WEB-INF/files/raportit/", bytes);
   ASSERT_EQ(answer.Code, 0) << answer.Body;
-  EXPECT_EQ(ReadFile(fs::path(site.Root()) / "WEB-INF/files/raportit/raportti.bin"), bytes);
+  EXPECT_EQ(FileBytes(fs::path(site.Root()) / "WEB-INF/files/raportit/raportti.bin"), bytes);
   const auto rows = site.Query("SELECT nf_id, nf_filesize, nf_actualfilename, nf_fileuploaded "
                                "FROM nodefiles WHERE nf_filename = 'raportti.bin' ORDER BY nf_id");
   ASSERT_EQ(rows.size(), 2u);
@@ -154,7 +146,7 @@ TEST_F(FileTest, PathsOutsideTheSiteRootAreRefusedAndTouchNothing)
   }
   const SiteAnswer upload = Upload("orvex-outside.txt", "../", "overwritten");
   EXPECT_EQ(upload.Code, 2);
-  EXPECT_EQ(ReadFile(outside), "keep");
+  EXPECT_EQ(FileBytes(outside), "keep");
   EXPECT_FALSE(fs::exists(fs::path(site.Root()).parent_path() / "orvex-new"));
   EXPECT_TRUE(fs::exists(fs::path(site.Root()) / "images/logo.png"));
   fs::remove(outside);

@@ -1,7 +1,8 @@
 // The client's request engine against the real server: every server operation round-trips,
 // sessions are renewed after they expire, and refusals reach LastError.
 
-#include "support/TestSite.h"
+#include "support/FileBytes.h"
+#include "support/SiteEngineTest.h"
 
 #include "protocol/TSiteManager.h"
 #include "protocol/TSiteResultSet.h"
@@ -10,42 +11,16 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace orvex::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-class ProtocolTest : public ::testing::Test
+class ProtocolTest : public SiteEngineTest
 {
 protected:
-  void SetUp() override
-  {
-    engine.InitSSL();
-    engine.SetHost(site.BaseUrl());
-    engine.SetUserName("admin");
-    engine.SetPassword("admin");
-    engine.SetClientName("Orvex Manager");
-    engine.SetClientVersion("3.12.1.4");
-    ASSERT_TRUE(engine.Login()) << engine.LastError();
-    local = fs::path(site.Root()).parent_path() /
-            ("orvex-local-" + fs::path(site.Root()).filename().string());
-    fs::create_directories(local);
-  }
-  void TearDown() override { fs::remove_all(local); }
-
-  TestSite site;
-  TSiteManager engine;
-  fs::path local;
+  void SetUp() override { ASSERT_TRUE(engine.Login()) << engine.LastError(); }
 };
 
 TEST_F(ProtocolTest, FileOperationsRoundTrip)
@@ -67,12 +42,12 @@ TEST_F(ProtocolTest, FileOperationsRoundTrip)
   }
   ASSERT_TRUE(engine.UploadFile((local / "upload.bin").string(), "kuva 1.bin", "my files/a&b/"))
       << engine.LastError();
-  EXPECT_EQ(ReadFile(fs::path(site.Root()) / "my files/a&b/kuva 1.bin"), bytes);
+  EXPECT_EQ(FileBytes(fs::path(site.Root()) / "my files/a&b/kuva 1.bin"), bytes);
   ASSERT_TRUE(engine.ListFiles("my files/a&b/", false, &list));
   EXPECT_EQ(list, (std::vector<std::string>{"kuva 1.bin"}));
   ASSERT_TRUE(engine.DownloadFile((local / "back.bin").string(), "kuva 1.bin", "my files/a&b/"))
       << engine.LastError();
-  EXPECT_EQ(ReadFile(local / "back.bin"), bytes);
+  EXPECT_EQ(FileBytes(local / "back.bin"), bytes);
 
   ASSERT_TRUE(engine.DeleteFile("kuva 1.bin", "my files/a&b/")) << engine.LastError();
   EXPECT_FALSE(engine.DownloadFile((local / "gone.bin").string(), "kuva 1.bin", "my files/a&b/"));

@@ -2,6 +2,7 @@
 #include "ScriptedHttpServer.h"
 #include "protocol/TMIME.h"
 #include "protocol/TSiteResultSet.h"
+#include "support/FileBytes.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -9,7 +10,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,14 +29,6 @@ std::string MultipartBody(const std::vector<std::pair<std::string, std::string>>
     mime.AddTextPart(name, value);
   mime.BuildBody();
   return mime.BodyStream().ReadAll();
-}
-
-std::string ReadFile(const std::filesystem::path& path)
-{
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 class TSiteManagerTest : public ::testing::Test
@@ -645,14 +637,14 @@ TEST_F(TSiteManagerFileTest, ADownloadReplacesTheLocalFileOnlyOnSuccess)
   for (const Case& c : cases) {
     server_.Script(c.response);
     EXPECT_EQ(engine_.DownloadFile(target, "sivu.html", "WEB-INF/files/"), c.ok) << c.what;
-    EXPECT_EQ(ReadFile(target), c.content) << c.what;
+    EXPECT_EQ(test::FileBytes(target), c.content) << c.what;
     EXPECT_EQ(Names(), std::vector<std::string>{"sivu.html"}) << c.what;
   }
 
   // A new file appears only with its whole content; a folder that is missing sends nothing.
   server_.Script(ScriptedHttpServer::Response(0, "uusi"));
   ASSERT_TRUE(engine_.DownloadFile((folder_ / "uusi.txt").string(), "uusi.txt", "/"));
-  EXPECT_EQ(ReadFile(folder_ / "uusi.txt"), "uusi");
+  EXPECT_EQ(test::FileBytes(folder_ / "uusi.txt"), "uusi");
   const auto sent = Requests().size();
   EXPECT_FALSE(engine_.DownloadFile((folder_ / "none" / "x.txt").string(), "x.txt", "/"));
   EXPECT_EQ(engine_.LastError().rfind("1: Error! (FileError = ", 0), 0u) << engine_.LastError();

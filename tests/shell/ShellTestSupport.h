@@ -5,11 +5,11 @@
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
 #include "protocol/TCryptText.h"
+#include "support/FileBytes.h"
 
 #include <QTemporaryDir>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 
 namespace orvex::test {
@@ -31,13 +31,7 @@ protected:
   {
     std::ofstream(IniPath(), std::ios::binary) << text;
   }
-  static std::string IniText()
-  {
-    std::ifstream in(IniPath(), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  static std::string IniText() { return FileBytes(IniPath()); }
   static std::string Value(const std::string& section, const std::string& key)
   {
     return IniFile(IniPath()).ReadString(section, key, "<missing>");
