@@ -1,31 +1,20 @@
 // links: orvex_protocol pugixml::pugixml
 // Reading a large result document: parse and read every field of every row of a 20,000-row nodes
 // answer, against pugixml's own parse of the same bytes.
+#include "BenchSupport.h"
 #include "protocol/TSiteResultSet.h"
+#include "support/NodesDocument.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
-#include <algorithm>
-#include <cstdio>
-#include <map>
+#include <cstdint>
 #include <string>
-#include <vector>
 
 namespace {
 
 constexpr int RowCount = 20000;
-
-const char* const Columns[] = {
-    "no_id",          "no_parent",       "no_lang",          "no_name",
-    "no_label",       "no_type",         "no_restricted",    "no_replace",
-    "no_canpublish",  "no_publishdate",  "no_unpublishdate", "no_notusetemplate",
-    "no_template",    "no_menutemplate", "no_url",           "no_target",
-    "no_order",       "no_hascontent",   "no_level",         "no_version",
-    "no_lastversion", "no_firstversion", "no_changedby",     "no_changedon",
-    "no_metadata",    "no_usessl",
-};
-constexpr int ColumnCount = sizeof Columns / sizeof Columns[0];
+constexpr std::size_t ColumnCount = orvex::test::kNodeColumns.size();
 
 // Names with Finnish letters as raw ISO-8859-15 bytes and as references, and escaped markup.
 const char* const Names[] = {
@@ -43,18 +32,9 @@ const char* const Names[] = {
     "Usein kysytyt",
 };
 
-std::string Field(int id, const std::string& value)
-{
-  if (value.empty()) return "<f id=\"" + std::to_string(id) + "\"/>";
-  return "<f id=\"" + std::to_string(id) + "\">" + value + "</f>";
-}
-
 std::string NodesDocument()
 {
-  std::string text = "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?><result><structure>";
-  for (int i = 0; i < ColumnCount; ++i)
-    text += "<field id=\"" + std::to_string(i) + "\" name=\"" + Columns[i] + "\"/>";
-  text += "</structure><data>";
+  std::string text = orvex::test::NodesDocumentStart();
   for (int n = 1; n <= RowCount; ++n) {
     const std::string name = Names[n % 12];
     const std::string date = "2004-" + std::to_string(10 + n % 3) + "-" +
@@ -88,11 +68,11 @@ std::string NodesDocument()
         std::to_string(n % 9 == 0),
     };
     text += "<row>";
-    for (int i = 0; i < ColumnCount; ++i)
-      text += Field(i, values[i]);
+    for (std::size_t i = 0; i < ColumnCount; ++i)
+      orvex::test::AppendField(text, i, values[i]);
     text += "</row>";
   }
-  text += "</data></result>";
+  text += orvex::test::kNodesDocumentEnd;
   return text;
 }
 
@@ -116,7 +96,7 @@ void BM_ResultSetReadAll(benchmark::State& state)
     std::size_t rows = 0;
     while (set->Next()) {
       ++rows;
-      for (const char* column : Columns)
+      for (const char* column : orvex::test::kNodeColumns)
         bytes += set->FieldValue(column).size();
     }
     if (rows != RowCount) {
@@ -145,44 +125,19 @@ void BM_PugixmlParse(benchmark::State& state)
 }
 BENCHMARK(BM_PugixmlParse)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// Keeps the fastest repetition of each benchmark while the console report goes on as usual. The
-// figures use the CPU time of the benchmark thread, which other work on a shared machine disturbs
-// far less than the wall clock; both benchmarks are single-threaded.
-class FastestRunReporter : public benchmark::ConsoleReporter
-{
-public:
-  // Plain text: colour codes would spoil the figure lines that follow the report.
-  FastestRunReporter() : ConsoleReporter(OO_Tabular) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override
-  {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
-      const double seconds = run.cpu_accumulated_time / static_cast<double>(run.iterations);
-      auto [it, inserted] = fastest.try_emplace(run.run_name.function_name, seconds);
-      if (!inserted) it->second = std::min(it->second, seconds);
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> fastest;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
-  FastestRunReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-
-  const auto read = reporter.fastest.find("BM_ResultSetReadAll");
-  const auto parse = reporter.fastest.find("BM_PugixmlParse");
-  if (read == reporter.fastest.end() || parse == reporter.fastest.end()) return 1;
+  using namespace orvex::bench;
+  const FastestRuns fastest = RunBenchmarks(argc, argv, Clock::Cpu);
+  const double read = fastest.Seconds("BM_ResultSetReadAll");
+  const double parse = fastest.Seconds("BM_PugixmlParse");
+  if (read <= 0 || parse <= 0) return 1;
   const double megabytes = static_cast<double>(Document().size()) / (1024.0 * 1024.0);
-  std::printf("resultset_document_mb: %.2f\n", megabytes);
-  std::printf("resultset_read_mb_s: %.1f\n", megabytes / read->second);
-  std::printf("pugixml_parse_mb_s: %.1f\n", megabytes / parse->second);
-  std::printf("resultset_vs_pugixml_parse: %.3f\n", read->second / parse->second);
+  PrintFigure("resultset_document_mb", megabytes, 2);
+  PrintFigure("resultset_read_mb_s", megabytes / read, 1);
+  PrintFigure("pugixml_parse_mb_s", megabytes / parse, 1);
+  PrintFigure("resultset_vs_pugixml_parse", read / parse, 3);
   return 0;
 }

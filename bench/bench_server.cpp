@@ -1,6 +1,7 @@
 // links: orvex_devserver
 // A 20,000-row select through HTTP: the site server runs the query, writes the result document
 // and sends it to a client on loopback.
+#include "BenchSupport.h"
 #include "devserver/PasswordDigest.h"
 #include "devserver/SiteDatabase.h"
 #include "devserver/SiteServer.h"
@@ -8,8 +9,6 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -125,32 +124,14 @@ void BM_ServerSelect(benchmark::State& state)
 }
 BENCHMARK(BM_ServerSelect)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
-// Keeps the fastest repetition while the console report goes on as usual. The server works on
-// its own threads, so the figure is the wall-clock time of the whole exchange.
-class FastestRunReporter : public benchmark::ConsoleReporter
-{
-public:
-  void ReportRuns(const std::vector<Run>& runs) override
-  {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
-      const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-      fastest = fastest == 0 ? seconds : std::min(fastest, seconds);
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double fastest = 0;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
-  FastestRunReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  if (reporter.fastest <= 0) return 1;
-  std::printf("server_select_rows_per_s: %.0f\n", kRows / reporter.fastest);
+  using namespace orvex::bench;
+  // The server works on its own threads, so the figure is the wall-clock time of the exchange.
+  const double seconds = RunBenchmarks(argc, argv, Clock::Real).Seconds("BM_ServerSelect");
+  if (seconds <= 0) return 1;
+  PrintFigure("server_select_rows_per_s", kRows / seconds, 0);
   return 0;
 }

@@ -4,15 +4,16 @@
 // document, every row read into a record, and the tree built depth first below the root, for a
 // language of 2,000 and of 20,000 nodes. The load is linear when the 20,000-node figure is about
 // ten times the 2,000-node one (tree_load_scaling near 1).
+#include "BenchSupport.h"
 #include "protocol/TSiteResultSet.h"
 #include "site/NodeRegistry.h"
 #include "site/NodeRow.h"
 #include "site/SiteValues.h"
 #include "site/TreeBuilder.h"
+#include "support/NodesDocument.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <map>
 #include <random>
 #include <string>
@@ -20,15 +21,6 @@
 #include <vector>
 
 namespace {
-
-const char* const kColumns[] = {
-    "no_id",          "no_parent",       "no_lang",          "no_name",
-    "no_label",       "no_type",         "no_restricted",    "no_replace",
-    "no_canpublish",  "no_publishdate",  "no_unpublishdate", "no_notusetemplate",
-    "no_template",    "no_menutemplate", "no_url",           "no_target",
-    "no_order",       "no_hascontent",   "no_level",         "no_version",
-    "no_lastversion", "no_firstversion", "no_changedby",     "no_changedon",
-    "no_metadata",    "no_usessl"};
 
 struct Node
 {
@@ -60,10 +52,7 @@ std::string Answer(int count)
     return std::tie(a.Order, a.Name, a.Id) < std::tie(b.Order, b.Name, b.Id);
   });
 
-  std::string xml = "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?><result><structure>";
-  for (std::size_t i = 0; i < std::size(kColumns); ++i)
-    xml += "<field id=\"" + std::to_string(i) + "\" name=\"" + kColumns[i] + "\"/>";
-  xml += "</structure><data>";
+  std::string xml = orvex::test::NodesDocumentStart();
   for (const Node& node : nodes) {
     const std::string values[] = {std::to_string(node.Id),
                                   std::to_string(node.Parent),
@@ -92,11 +81,12 @@ std::string Answer(int count)
                                   "",
                                   "0"};
     xml += "<row>";
+    // Empty columns are left out, as the server leaves out null values.
     for (std::size_t i = 0; i < std::size(values); ++i)
-      if (!values[i].empty()) xml += "<f id=\"" + std::to_string(i) + "\">" + values[i] + "</f>";
+      if (!values[i].empty()) orvex::test::AppendField(xml, i, values[i]);
     xml += "</row>";
   }
-  xml += "</data></result>";
+  xml += orvex::test::kNodesDocumentEnd;
   return xml;
 }
 
@@ -136,40 +126,17 @@ void BM_TreeLoad(benchmark::State& state)
 }
 BENCHMARK(BM_TreeLoad)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// Keeps the fastest repetition of each size (CPU time of the benchmark thread) while the console
-// report goes on as usual.
-class FastestRunReporter : public benchmark::ConsoleReporter
-{
-public:
-  FastestRunReporter() : ConsoleReporter(OO_Tabular) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override
-  {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
-      const double seconds = run.cpu_accumulated_time / static_cast<double>(run.iterations);
-      auto [it, inserted] = fastest.try_emplace(run.run_name.args, seconds);
-      if (!inserted) it->second = std::min(it->second, seconds);
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> fastest;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-  benchmark::Initialize(&argc, argv);
-  FastestRunReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-
-  const auto small = reporter.fastest.find("2000");
-  const auto large = reporter.fastest.find("20000");
-  if (small == reporter.fastest.end() || large == reporter.fastest.end()) return 1;
-  std::printf("tree_load_2000_ms: %.2f\n", small->second * 1000.0);
-  std::printf("tree_load_20000_ms: %.2f\n", large->second * 1000.0);
-  std::printf("tree_load_scaling: %.3f\n", large->second / (10.0 * small->second));
+  using namespace orvex::bench;
+  const FastestRuns fastest = RunBenchmarks(argc, argv, Clock::Cpu);
+  const double small = fastest.Seconds("BM_TreeLoad/2000");
+  const double large = fastest.Seconds("BM_TreeLoad/20000");
+  if (small <= 0 || large <= 0) return 1;
+  PrintFigure("tree_load_2000_ms", small * 1000.0, 2);
+  PrintFigure("tree_load_20000_ms", large * 1000.0, 2);
+  PrintFigure("tree_load_scaling", large / (10.0 * small), 3);
   return 0;
 }

@@ -6,6 +6,7 @@
 #include "site/NodeRegistry.h"
 #include "site/NodeRow.h"
 #include "site/SiteValues.h"
+#include "support/NodesDocument.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -15,15 +16,6 @@
 
 namespace orvex {
 namespace {
-
-const std::vector<std::string> kColumns = {
-    "no_id",          "no_parent",       "no_lang",          "no_name",
-    "no_label",       "no_type",         "no_restricted",    "no_replace",
-    "no_canpublish",  "no_publishdate",  "no_unpublishdate", "no_notusetemplate",
-    "no_template",    "no_menutemplate", "no_url",           "no_target",
-    "no_order",       "no_hascontent",   "no_level",         "no_version",
-    "no_lastversion", "no_firstversion", "no_changedby",     "no_changedon",
-    "no_metadata",    "no_usessl"};
 
 using Row = std::map<std::string, std::string>;
 
@@ -55,20 +47,16 @@ Row NodeRow(int id, int parent, const std::string& name, Row fields = {})
 
 std::unique_ptr<TSiteResultSet> Document(const std::vector<Row>& rows)
 {
-  std::string xml = "<result><structure>";
-  for (std::size_t i = 0; i < kColumns.size(); ++i)
-    xml += "<field id=\"" + std::to_string(i) + "\" name=\"" + kColumns[i] + "\"/>";
-  xml += "</structure><data>";
+  std::string xml = test::NodesDocumentStart();
   for (const Row& row : rows) {
     xml += "<row>";
-    for (std::size_t i = 0; i < kColumns.size(); ++i) {
-      const auto found = row.find(kColumns[i]);
-      if (found != row.end())
-        xml += "<f id=\"" + std::to_string(i) + "\">" + found->second + "</f>";
+    for (std::size_t i = 0; i < test::kNodeColumns.size(); ++i) {
+      const auto found = row.find(test::kNodeColumns[i]);
+      if (found != row.end()) test::AppendField(xml, i, found->second);
     }
     xml += "</row>";
   }
-  xml += "</data></result>";
+  xml += test::kNodesDocumentEnd;
   std::string error;
   auto set = TSiteResultSet::Parse(xml, &error);
   EXPECT_NE(set, nullptr) << error;
