@@ -138,6 +138,20 @@ const TableColumn* DocumentColumn(const std::vector<TableColumn>& columns, pugi:
   return column;
 }
 
+// The real name and the columns of the table a write-back names; false after refusing a table
+// that does not exist. The caller holds the database lock.
+bool WriteTable(SiteDatabase& database, const std::string& table, std::string& realTable,
+                std::vector<TableColumn>& columns, ModuleReply& reply)
+{
+  realTable = database.TableName(table);
+  columns = database.Columns(realTable);
+  if (columns.empty()) {
+    reply.Refuse(kStatementFailed, Latin9("Taulua ei ole: ") + table);
+    return false;
+  }
+  return true;
+}
+
 // Runs the SQL of a query action; false after refusing an empty or failing statement. The caller
 // holds the database lock.
 bool RunQuery(SiteDatabase& database, const std::string& sql, SqlResult& result, ModuleReply& reply)
@@ -281,12 +295,9 @@ void TableModule::Insert(const std::string& document, const std::string& table, 
     return;
   }
   auto lock = site_.Database.Lock();
-  const std::string realTable = site_.Database.TableName(table);
-  const std::vector<TableColumn> columns = site_.Database.Columns(realTable);
-  if (columns.empty()) {
-    reply.Refuse(kStatementFailed, Latin9("Taulua ei ole: ") + table);
-    return;
-  }
+  std::string realTable;
+  std::vector<TableColumn> columns;
+  if (!WriteTable(site_.Database, table, realTable, columns, reply)) return;
   std::string names, marks;
   std::vector<std::optional<std::string>> params;
   const pugi::xml_node values = root.child("values");
@@ -326,12 +337,9 @@ void TableModule::Update(const std::string& document, const std::string& table, 
   pugi::xml_node root;
   if (!ParseDocument(document, "update", parsed, root, reply)) return;
   auto lock = site_.Database.Lock();
-  const std::string realTable = site_.Database.TableName(table);
-  const std::vector<TableColumn> columns = site_.Database.Columns(realTable);
-  if (columns.empty()) {
-    reply.Refuse(kStatementFailed, Latin9("Taulua ei ole: ") + table);
-    return;
-  }
+  std::string realTable;
+  std::vector<TableColumn> columns;
+  if (!WriteTable(site_.Database, table, realTable, columns, reply)) return;
   const std::string quotedTable = QuotedName(realTable);
 
   // The keys: every key column of the table (or, for a table without one, the keys sent).

@@ -187,6 +187,16 @@ TEST_F(WriteBackTest, RefusalsCarryTheirCodesAndChangeNothing)
        404},
       {"unknown table", "nosuchtable",
        "<update><keys><a value=\"0\">1</a></keys><values><a>2</a></values></update>", 404},
+      {"unknown column in the original", "groups",
+       "<update><keys><gr_id value=\"0\">g1</gr_id></keys><original><nonsense>X</nonsense>"
+       "</original><values><gr_name>X</gr_name></values></update>",
+       404},
+      {"insert into an unknown table", "nosuchtable",
+       "<insert><keys/><values><a>1</a></values></insert>", 404},
+      {"insert of an unknown column", "groups",
+       "<insert><keys><gr_id value=\"1\"/></keys><values><gr_id>g3</gr_id><nonsense>X</nonsense>"
+       "</values></insert>",
+       404},
       {"insert without keys", "groups", "<insert><values><gr_id>g3</gr_id></values></insert>", 402},
       {"insert of a key said to be set but missing", "groups",
        "<insert><keys><gr_id value=\"1\"/></keys><values><gr_name>X</gr_name></values></insert>",
