@@ -29,7 +29,7 @@ LoginOutcome SiteLogin::SignIn(TSiteManager& engine, const std::string& user,
   engine.SetProxyAuthenticate(proxy.Auth);
 
   if (!engine.Login()) {
-    outcome.Error = QStringLiteral("Toiminto ei onnistunut. \n") + FromServer(engine.LastError());
+    outcome.Error = QStringLiteral("Toiminto ei onnistunut. \r\n") + FromServer(engine.LastError());
     return outcome;
   }
   std::unique_ptr<TSiteResultSet> groups;

@@ -83,7 +83,7 @@ TEST_F(LoginDialogTest, RolesDecideWhoMayMaintainTheSite)
       {"editor", "editor", true, "", 1, false, "editor"},
       {"web", "web", false, "Ei oikeutta ylläpitoon.", 0, false, "web"},
       {"yksin", "yksin", false, "Käyttäjää ei tunnistettu ylläpitäjäksi.", 0, false, "yksin"},
-      {"editor", "väärä", false, "Toiminto ei onnistunut. \n", 0, false, "editor"},
+      {"editor", "väärä", false, "Toiminto ei onnistunut. \r\n", 0, false, "editor"},
       {"o\"k", "pw", true, "", 1, false, "o\"k"},
   };
   for (const Case& c : cases) {
@@ -125,7 +125,7 @@ TEST_F(LoginDialogTest, WrongPasswordShowsTheServerErrorOnItsOwnLine)
   Open(site_.BaseUrl(), "editor", false);
   SignIn("editor", "väärä");
   ASSERT_EQ(prompts_.Messages().size(), 1);
-  const QString expected = QStringLiteral("Toiminto ei onnistunut. \n") +
+  const QString expected = QStringLiteral("Toiminto ei onnistunut. \r\n") +
                            QString::fromLatin1(engine_->LastError().c_str());
   EXPECT_EQ(prompts_.Messages()[0], expected);
   EXPECT_FALSE(engine_->LastError().empty());
