@@ -629,8 +629,8 @@ void TfSite::ConnectionRequired()
 {
   SiteManager_->SetHost(FromUtf8(site_.BaseUrl));
   if (!SiteManager_->UserName().empty() && !SiteManager_->Password().empty()) return;
-  SetStatus(0, QString());
   SetStatus(1, QString());
+  SetStatus(2, QString());
   session_.LoggedIn = false;
   session_.IsAdmin = false;
   session_.ClearGrants();

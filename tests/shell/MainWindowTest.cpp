@@ -515,6 +515,15 @@ TEST_F(MainWindowTest, AFailedLoginBringsTheSelectionBack)
   EXPECT_EQ(selections_, 0);
 }
 
+TEST_F(MainWindowTest, ARefusedLoginLeavesNoServerInTheStatusBar)
+{
+  passwords_ = {QStringLiteral("wrong")};
+  EXPECT_FALSE(window_->Start());
+  EXPECT_EQ(window_->StatusText(1), QStringLiteral("Käyttäjä: ???"));
+  EXPECT_EQ(window_->StatusText(2), QString());
+  EXPECT_EQ(prompts_.Messages().back(), QStringLiteral("Ei yhteyttä Palvelimeen.\r\nLopetetaan."));
+}
+
 TEST_F(MainWindowTest, AnUnreadableSiteOffersARetryAndDecliningEndsTheProgram)
 {
   WriteIni("[Settings]\nLastUsed=Demo\n\n[Demo]\nSiteName=Demo\nBaseURL=" + site_->BaseUrl() +
