@@ -490,6 +490,9 @@ void TfSite::ShowInfo(const QString& step)
 bool TfSite::SelectAndOpenSite(bool ask)
 {
   LeaveGuard();
+  // A cancelled change of site keeps the open site, and with it what the bar said about it.
+  const QString userBefore = StatusText(1);
+  const QString serverBefore = StatusText(2);
   SetStatus(2, QStringLiteral("Ei aktiivista sivustoa."));
   if (ask) SetStatus(1, QStringLiteral("Käyttäjä: Ei kirjautunut."));
   IniFile ini(Folders::SiteIniPath());
@@ -498,7 +501,13 @@ bool TfSite::SelectAndOpenSite(bool ask)
     if (ask) {
       std::string selected = siteName_;
       TdlgSelectSite dialog(prompts_, *CryptText1_, selected, this);
-      if (RunDialog(dialog) != QDialog::Accepted) return session_.LoggedIn;
+      if (RunDialog(dialog) != QDialog::Accepted) {
+        if (session_.LoggedIn) {
+          SetStatus(1, userBefore);
+          SetStatus(2, serverBefore);
+        }
+        return session_.LoggedIn;
+      }
       // The selection's settings window may have written the file.
       ini.Reload();
       session_.OtherSite = dialog.OtherSite();

@@ -524,6 +524,19 @@ TEST_F(MainWindowTest, ARefusedLoginLeavesNoServerInTheStatusBar)
   EXPECT_EQ(prompts_.Messages().back(), QStringLiteral("Ei yhteyttä Palvelimeen.\r\nLopetetaan."));
 }
 
+TEST_F(MainWindowTest, ACancelledChangeOfSiteKeepsTheOpenSiteInTheStatusBar)
+{
+  SignIn("admin");
+  const QString user = window_->StatusText(1);
+  const QString server = window_->StatusText(2);
+  ASSERT_TRUE(server.startsWith(QStringLiteral("Palvelin osoitteessa: ")));
+  selections_ = 0;
+  Find<QAction>("Vaihdasivustoa1")->trigger();
+  EXPECT_TRUE(session().LoggedIn);
+  EXPECT_EQ(window_->StatusText(1), user);
+  EXPECT_EQ(window_->StatusText(2), server);
+}
+
 TEST_F(MainWindowTest, AnUnreadableSiteOffersARetryAndDecliningEndsTheProgram)
 {
   WriteIni("[Settings]\nLastUsed=Demo\n\n[Demo]\nSiteName=Demo\nBaseURL=" + site_->BaseUrl() +
