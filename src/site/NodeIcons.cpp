@@ -85,7 +85,14 @@ QIcon UnpublishedIcon()
 
 QIcon StateIcon(int index)
 {
-  static const std::array<QIcon, 3> icons = {RestrictedIcon(), PublishedIcon(), UnpublishedIcon()};
+  // The selected picture is the normal one: the style would otherwise tint it with the
+  // highlight colour.
+  static const std::array<QIcon, 3> icons = [] {
+    std::array<QIcon, 3> made = {RestrictedIcon(), PublishedIcon(), UnpublishedIcon()};
+    for (QIcon& icon : made)
+      icon.addPixmap(icon.pixmap(16, QIcon::Normal), QIcon::Selected);
+    return made;
+  }();
   if (index < 0 || index >= static_cast<int>(icons.size())) return {};
   return icons[static_cast<std::size_t>(index)];
 }

@@ -8,6 +8,9 @@
 #include "site/SiteValues.h"
 #include "support/NodesDocument.h"
 
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -251,6 +254,17 @@ TEST(NodeStateIconTest, FollowsRestrictionPublicationAndPeriod)
     node.UnpublishDate = c.unpublish;
     EXPECT_EQ(NodeStateIcon(node, c.images, kNow), c.expected)
         << c.images << c.restricted << c.canPublish << " " << FormatDateTime(c.unpublish);
+  }
+}
+
+// A selected item shows the same picture as an unselected one (no highlight tint).
+TEST(NodeStateIconTest, SelectedItemsShowTheNormalPicture)
+{
+  for (int index = 0; index < 3; ++index) {
+    const QIcon icon = StateIcon(index);
+    ASSERT_FALSE(icon.isNull()) << index;
+    EXPECT_EQ(icon.pixmap(16, QIcon::Selected).toImage(), icon.pixmap(16, QIcon::Normal).toImage())
+        << index;
   }
 }
 
