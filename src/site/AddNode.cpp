@@ -40,6 +40,10 @@ void LisaaKohtaExecute(SiteContext& site, ContentTab* content)
   }
   site.AddChildOfSelected(NewChildRecord(*selected, site.CurrentSession().UserDisplayName));
   if (content) content->ClearForNewNode();
+  // Turning to the publication data is this command's own step, not the user leaving edited
+  // data: the selection left the new node marked, and the tab guard must neither ask nor save
+  // the content tab's text for a node that is not stored yet.
+  edits.NotifyChange(false);
   site.ActivateTab(QStringLiteral("tsData"));
   edits.SetInsertPending(true);
   edits.NotifyChange(true);

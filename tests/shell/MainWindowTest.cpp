@@ -497,6 +497,32 @@ TEST_F(MainWindowTest, ANewNodeLeftWithoutSavingLeavesTheTree)
   EXPECT_FALSE(window_->Edits().InsertPending());
 }
 
+// Turning to the publication data is the add command's own step: the new node's pending state
+// is no edit to save or ask about, and no content is written for a node not yet stored.
+TEST_F(MainWindowTest, AddingANodeFromTheContentTabAsksNothingAndWritesNoContent)
+{
+  SignIn("admin");
+  OpenStructure();
+  auto* tabs = Find<QTabWidget>("pcSite");
+  const std::string contents = Db("SELECT COUNT(*) FROM nodecontents");
+  for (const bool confirm : {false, true}) {
+    window_->Edits().SetConfirmUpdate(confirm);
+    tree()->setCurrentItem(ItemNamed("Yritys"));
+    tabs->setCurrentIndex(1);
+    ASSERT_EQ(tabs->currentIndex(), 1);
+    prompts_.ClearCalls();
+    Find<QAction>("Liskohta1")->trigger();
+    EXPECT_TRUE(prompts_.Calls().empty())
+        << confirm << prompts_.Messages().join(u'|').toStdString();
+    EXPECT_EQ(tabs->currentIndex(), 0) << confirm;
+    EXPECT_EQ(Db("SELECT COUNT(*) FROM nodecontents"), contents) << confirm;
+    EXPECT_TRUE(window_->Edits().Modified()) << confirm;
+    EXPECT_TRUE(window_->Edits().InsertPending()) << confirm;
+    Find<QAction>("CancelPub")->trigger();
+    EXPECT_FALSE(window_->Edits().InsertPending()) << confirm;
+  }
+}
+
 TEST_F(MainWindowTest, FirstSelectionCancelledEndsTheProgramWithItsMessage)
 {
   selections_ = 0;
