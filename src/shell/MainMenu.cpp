@@ -67,6 +67,12 @@ MainMenu::MainMenu(QMainWindow* window)
   Lislistaan2 = Item(PopUpTV, "Lislistaan2", QStringLiteral("Lisää listaan"));
   PopUpTV->addAction(miShowText);
 
+  // Items whose commands other windows provide stay out of sight until one is registered.
+  for (QAction* item :
+       {Liskohta1, Poistakohta1, Lislistaan1, Mallipohjat, Kayttajat1, mDatabase, Nytlista1,
+        Haekohtia1, ietojasivustosta1, Liskohta2, Poistakohta2, Lislistaan2})
+    item->setVisible(false);
+
   actRefresh = new QAction(QStringLiteral("Uudista tiedot"), window);
   actRefresh->setObjectName(QStringLiteral("actRefresh"));
   window->addAction(actRefresh);

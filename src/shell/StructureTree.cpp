@@ -43,6 +43,22 @@ public:
     QItemSelectionModel::setCurrentIndex(target, command);
   }
 
+  // A view selects what the user clicked even when the guard kept the current item; only the
+  // current item may be selected, so the highlight never leaves the node on show.
+  void select(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override
+  {
+    if (command.testFlag(QItemSelectionModel::Select) && index.isValid() && index != currentIndex())
+      return;
+    QItemSelectionModel::select(index, command);
+  }
+  void select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command) override
+  {
+    if (command.testFlag(QItemSelectionModel::Select) && !selection.isEmpty() &&
+        !selection.contains(currentIndex()))
+      return;
+    QItemSelectionModel::select(selection, command);
+  }
+
 private:
   StructureTree* tree_;
 };
@@ -123,8 +139,9 @@ bool StructureTree::AllowChange(QTreeWidgetItem* item)
 void StructureTree::startDrag(Qt::DropActions supportedActions)
 {
   // The drop itself rearranges the tree (or refuses); the view must not remove the dragged row
-  // when the drag ends, so the drag is run here rather than by the view.
-  if (currentItem() == nullptr) return;
+  // when the drag ends, so the drag is run here rather than by the view. Only the item on show
+  // is dragged: a press the guard refused leaves another item current.
+  if (currentItem() == nullptr || pressedItem_ != currentItem()) return;
   auto* mime = new QMimeData;
   mime->setData(QString::fromLatin1(kDragFormat), QByteArray());
   auto* drag = new QDrag(this);
@@ -179,9 +196,10 @@ void StructureTree::dropEvent(QDropEvent* event)
 
 void StructureTree::mousePressEvent(QMouseEvent* event)
 {
+  pressedItem_ = itemAt(event->position().toPoint());
   // The right button selects the item it is pressed on (through the guard) before the popup.
   if (event->button() == Qt::RightButton) {
-    if (QTreeWidgetItem* item = itemAt(event->position().toPoint())) setCurrentItem(item);
+    if (pressedItem_ != nullptr && pressedItem_ != currentItem()) setCurrentItem(pressedItem_);
     event->accept();
     return;
   }
@@ -190,10 +208,12 @@ void StructureTree::mousePressEvent(QMouseEvent* event)
 
 void StructureTree::contextMenuEvent(QContextMenuEvent* event)
 {
-  QTreeWidgetItem* item = itemAt(event->pos());
-  if (item == nullptr || !PopupRequested) return;
-  if (currentItem() != item) setCurrentItem(item);
-  if (currentItem() == item) PopupRequested(item, event->globalPos());
+  // The press has already put the item to the guard; a refused item gets no popup and no second
+  // question. From the keyboard the popup belongs to the current item.
+  QTreeWidgetItem* item =
+      event->reason() == QContextMenuEvent::Keyboard ? currentItem() : itemAt(event->pos());
+  if (item == nullptr || item != currentItem() || !PopupRequested) return;
+  PopupRequested(item, event->globalPos());
 }
 
 } // namespace orvex

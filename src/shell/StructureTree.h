@@ -59,6 +59,8 @@ private:
   bool OverExpandButton(QTreeWidgetItem* item, const QPoint& pos) const;
 
   bool guardSuspended_ = false;
+  // The item under the last mouse press (a drag starts from it).
+  QTreeWidgetItem* pressedItem_ = nullptr;
   qint64 lastExpandMs_ = 0;
 };
 

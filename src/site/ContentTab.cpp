@@ -254,6 +254,7 @@ void ContentTab::Clear()
   editor_->SetText({});
   editor_->TagList()->clear();
   lastContent_.clear();
+  shown_ = Binding{};
   BuildVersionTabs(NoVersion, 1, 0);
 }
 
@@ -270,45 +271,80 @@ void ContentTab::ShowForSelectedNode()
   editor_->SetSyntaxOn(syntax);
   if (syntax) editor_->SyntaxHigLigth();
   EditState& edits = site_.Edits();
-  edits.PendingSave = [this] { SaveContentExecute(); };
-  edits.PendingCancel = [this] { CancelContentExecute(); };
+  edits.PendingSave = [this] { return SaveContentExecute(); };
+  edits.PendingCancel = [this] { return CancelContentExecute(); };
   editor_->Editor()->setFocus();
 }
 
 bool ContentTab::GetSetContent(int node, int version, bool fetch)
 {
-  EditState& edits = site_.Edits();
+  if (!fetch) {
+    if (!shown_.Set || shown_.Node != node || shown_.Version != version) return false;
+    return Write();
+  }
   const Session& session = site_.CurrentSession();
-  TSiteManager& engine = site_.Engine();
+  Binding target;
+  target.Set = true;
+  target.Node = node;
+  const TNode* selected = site_.SelectedNode();
+  target.IsNew = selected != nullptr && selected->Id == node && selected->IsNew;
+  target.Language = session.CurrentLanguage;
+  target.TextCharset = session.LanguageCharset;
+  target.Version = version;
+  return Fetch(target);
+}
+
+bool ContentTab::Fetch(Binding target)
+{
+  LoadingScope loading(site_.Edits());
+  site_.SetStatusText({});
+  editor_->SetText({});
+  std::string text;
+  target.Known = site_.Engine().GetContent(target.Node, target.Version, text, target.Language);
+  shown_ = target;
+  if (target.Known) {
+    lastContent_ = std::move(text);
+    editor_->SetServerText(lastContent_, target.TextCharset);
+    site_.SetStatusText(QStringLiteral("Sisältö haettu"));
+  } else {
+    // Nothing of this version is known: an editor left empty must not be written over it.
+    lastContent_.clear();
+    site_.SetStatusText(QStringLiteral("Sisältöä ei vielä ole"));
+  }
+  editor_->SyntaxHigLigth();
+  return target.Known;
+}
+
+bool ContentTab::Write()
+{
+  if (!shown_.Set) return true;
+  EditState& edits = site_.Edits();
+  const std::string text = editor_->ServerText(shown_.TextCharset);
+  if (shown_.Known ? text == lastContent_ : !edits.Modified()) return true;
+  if (shown_.IsNew) {
+    ShowMessage(QStringLiteral("Sisällön päivitys ei onnistunut.\r\nKohtaa ei ole vielä "
+                               "tallennettu: tallenna ensin julkaisutiedot."));
+    return false;
+  }
   LoadingScope loading(edits);
   site_.SetStatusText({});
-  if (fetch) {
-    editor_->SetText({});
-    std::string text;
-    const bool fetched = engine.GetContent(node, version, text, session.CurrentLanguage);
-    if (fetched) {
-      lastContent_ = std::move(text);
-      editor_->SetServerText(lastContent_, session.LanguageCharset);
-      site_.SetStatusText(QStringLiteral("Sisältö haettu"));
-    } else {
-      site_.SetStatusText(QStringLiteral("Sisältöä ei vielä ole"));
-    }
-    editor_->SyntaxHigLigth();
-    return fetched;
-  }
-
-  const std::string text = editor_->ServerText(session.LanguageCharset);
-  if (text == lastContent_) return true;
+  TSiteManager& engine = site_.Engine();
   std::string sent = ContentLogic::ForSending(text);
-  if (!engine.UpdateContent(node, version, sent, session.CurrentLanguage)) {
+  if (!engine.UpdateContent(shown_.Node, shown_.Version, sent, shown_.Language)) {
     ShowMessage(QStringLiteral("Sisällön päivitys ei onnistunut.\r\n") +
-                FromServer(engine.LastError(), session.LanguageCharset));
+                FromServer(engine.LastError(), shown_.TextCharset));
     return false;
   }
   lastContent_ = std::move(sent);
+  shown_.Known = true;
   site_.SetStatusText(QStringLiteral("Sisältö päivitetty."));
   // The text did not change, so its colours need no new pass.
   return true;
+}
+
+TNode* ContentTab::BoundNode()
+{
+  return shown_.Set ? site_.FindNode(shown_.Node, shown_.IsNew) : nullptr;
 }
 
 void ContentTab::BuildVersionTabs(int active, int first, int last)
@@ -360,8 +396,7 @@ void ContentTab::ClearForNewNode()
 bool ContentTab::MayChangeVersion()
 {
   if (!site_.SelectedNode()) return false;
-  EditState& edits = site_.Edits();
-  return !edits.Modified() || edits.ConfirmPendingChanges() != Prompts::AnswerCancel;
+  return site_.Edits().MayLeave();
 }
 
 void ContentTab::VersionChanged()
@@ -409,49 +444,59 @@ void ContentTab::ShowMessage(const QString& message)
   site_.UserPrompts().Message(site_.DialogParent(), message);
 }
 
-void ContentTab::SaveContentExecute()
+bool ContentTab::SaveContentExecute()
 {
   WaitCursor wait;
-  TNode* node = site_.SelectedNode();
-  if (!node) return;
+  TNode* node = BoundNode();
+  if (!shown_.Set) return true;
+  if (!node) {
+    ShowMessage(QStringLiteral("Sisällön päivitys ei onnistunut.\r\nKohta ei ole enää "
+                               "rakenteessa. Uudista näkymä."));
+    return false;
+  }
+  // Only the selected item says where its record should sit.
+  if (node == site_.SelectedNode() && !site_.CheckNodeRecord(node)) return false;
   const int index = tabVersion_->currentIndex();
-  const int version = SelectedVersion();
-  if (!site_.CheckNodeRecord(node)) return;
+  const int version = shown_.Version;
   if (node->LastVersion < version) {
     const int previous = node->LastVersion;
     node->LastVersion = version;
     if (!Store(*node)) {
-      node->LastVersion = previous;
-      return;
+      if (TNode* record = BoundNode()) record->LastVersion = previous;
+      return false;
     }
   }
-  const bool written = GetSetContent(node->Id, version, false);
+  const bool written = Write();
   SelectTab(index);
   // A failed write was reported; the edits stay marked so they are not dropped unasked.
   if (written) site_.Edits().NotifyChange(false);
+  return written;
 }
 
-void ContentTab::CancelContentExecute()
+bool ContentTab::CancelContentExecute()
 {
   WaitCursor wait;
-  TNode* node = site_.SelectedNode();
-  if (!node) return;
-  GetSetContent(node->Id, SelectedVersion(), true);
+  // The user drops the edits: a fetch that fails leaves the version shown as without content.
+  if (shown_.Set) Fetch(shown_);
   site_.Edits().NotifyChange(false);
+  return true;
 }
 
 void ContentTab::NewVersionExecute()
 {
+  if (!site_.SelectedNode() || !site_.Edits().MayLeave()) return;
   TNode* node = site_.SelectedNode();
   if (!node) return;
-  EditState& edits = site_.Edits();
-  if (edits.Modified() && edits.ConfirmPendingChanges() == Prompts::AnswerCancel) return;
-  node = site_.SelectedNode();
-  if (!node) return;
+  const int id = node->Id;
+  const bool isNew = node->IsNew;
 
   for (int index = 0; index < tabVersion_->count(); ++index) {
     if (tabVersion_->tabData(index).toInt() > node->LastVersion) {
       SelectTab(index);
+      // Nothing is stored for that version yet: the text on show becomes its content.
+      shown_.Version = tabVersion_->tabData(index).toInt();
+      shown_.Known = true;
+      lastContent_.clear();
       return;
     }
   }
@@ -459,7 +504,7 @@ void ContentTab::NewVersionExecute()
   const int version = node->LastVersion + 1;
   node->LastVersion = version;
   if (!Store(*node)) {
-    node->LastVersion = version - 1;
+    if (TNode* record = site_.FindNode(id, isNew)) record->LastVersion = version - 1;
     return;
   }
   building_ = true;
@@ -470,11 +515,13 @@ void ContentTab::NewVersionExecute()
   building_ = false;
 
   // Nothing is stored for the new version yet, so the text on show becomes its content.
+  shown_.Version = version;
+  shown_.Known = true;
   lastContent_.clear();
-  GetSetContent(node->Id, version, false);
+  Write();
   EnablePopup();
   SelectTab(index);
-  edits.NotifyChange(true);
+  site_.Edits().NotifyChange(true);
 }
 
 void ContentTab::ActivateVerExecute()
@@ -482,9 +529,15 @@ void ContentTab::ActivateVerExecute()
   TNode* node = site_.SelectedNode();
   const int version = SelectedVersion();
   if (!node || version == NoVersion) return;
+  const int id = node->Id;
+  const bool isNew = node->IsNew;
   const int previous = node->Version;
   node->Version = version;
-  if (!Store(*node)) {
+  const bool stored = Store(*node);
+  // No record pointer is trusted across a store.
+  node = site_.FindNode(id, isNew);
+  if (!node) return;
+  if (!stored) {
     node->Version = previous;
     return;
   }

@@ -6,8 +6,10 @@
 //
 // LastContent is the text last fetched from or written to the server for the version on show, in
 // server form (CR LF line breaks, as sent); a save is sent only when the editor's text in server
-// form differs from it.
+// form differs from it. The tab remembers the node, language and version its text was fetched
+// for and writes only there; after a fetch that failed nothing is written until the user types.
 
+#include "platform/Codec.h"
 #include "site/SiteContext.h"
 
 #include <QWidget>
@@ -40,10 +42,12 @@ public:
   // selected), refills the tag list, registers SaveContentExecute / CancelContentExecute as the
   // pending actions and gives the editor the focus. Nothing without a selected node.
   void ShowForSelectedNode();
-  // fetch: loads version of node into the editor (LastContent := the text; status "Sisältö
-  // haettu", or "Sisältöä ei vielä ole" when the server has none). Otherwise writes the editor's
-  // text when it differs from LastContent ("<p>&nbsp;</p>" for an empty text, single quotes
-  // doubled on the wire; LastContent := the text as sent). False when the request failed.
+  // fetch: loads version of the node with that number into the editor in the current language
+  // and binds the editor to them (LastContent := the text; status "Sisältö haettu", or "Sisältöä
+  // ei vielä ole" when the server has none). Otherwise writes the editor's text to the node and
+  // version it is bound to, when it differs from LastContent ("<p>&nbsp;</p>" for an empty text,
+  // single quotes doubled on the wire; LastContent := the text as sent). False when the request
+  // failed (or, for a write, when node and version are not the ones the text belongs to).
   bool GetSetContent(int node, int version, bool fetch);
   // One tab per version first..last, the active one captioned "[n]" and selected (no tab selected
   // when active lies outside).
@@ -53,9 +57,11 @@ public:
   // A new node was added: the editor is emptied (while Loading) and nothing is fetched.
   void ClearForNewNode();
 
-  // "Tallenna sisältö", "Peruuta muutokset" and the version commands of PopUpTab.
-  void SaveContentExecute();
-  void CancelContentExecute();
+  // "Tallenna sisältö" (false when the text could not be written: it stays, marked) and
+  // "Peruuta muutokset"; the pending actions of the tab.
+  bool SaveContentExecute();
+  bool CancelContentExecute();
+  // The version commands of PopUpTab.
   void NewVersionExecute();
   void ActivateVerExecute();
   void RemoveVersionExecute();
@@ -74,6 +80,22 @@ signals:
   void RefreshRequested();
 
 private:
+  // What the editor's text belongs to.
+  struct Binding
+  {
+    bool Set = false;
+    int Node = 0;
+    bool IsNew = false;
+    std::string Language;
+    Charset TextCharset = Charset::Iso8859_15;
+    int Version = -1;
+    // LastContent holds the server's text of that version (a fetch or a write succeeded).
+    bool Known = false;
+  };
+  bool Fetch(Binding target);
+  bool Write();
+  // The record the text belongs to (null when the tree no longer holds it).
+  TNode* BoundNode();
   void BuildControls();
   void ConnectControls();
   bool MayChangeVersion();
@@ -85,6 +107,7 @@ private:
   void ShowMessage(const QString& message);
 
   SiteContext& site_;
+  Binding shown_;
   std::string lastContent_;
   bool building_ = false;
 

@@ -2,7 +2,8 @@
 // The edit guard of the main window: whether the shown tab holds unsaved edits, whether the
 // program is filling controls, and the save and cancel actions of the tab now shown. Every tab
 // reports its edits through NotifyChange and every road away from edited data goes through
-// ConfirmPendingChanges.
+// ConfirmPendingChanges (or MayLeave). A save or cancel that does not succeed answers "stay": the
+// user keeps the node and tab with the edits shown and still marked modified.
 
 #include <QString>
 #include <functional>
@@ -33,10 +34,13 @@ public:
   // then are not the user's.
   bool Colouring() const { return colouring_; }
   void SetColouring(bool value) { colouring_ = value; }
+  // Parent of the question dialog.
+  void SetDialogParent(QWidget* parent) { dialogParent_ = parent; }
 
   // The save and cancel actions of the tab now shown (each tab registers its own when shown).
-  std::function<void()> PendingSave;
-  std::function<void()> PendingCancel;
+  // Each answers whether it did its work; false keeps the user where the edits are.
+  std::function<bool()> PendingSave;
+  std::function<bool()> PendingCancel;
   // Called with the new state whenever NotifyChange sets it: the window enables its save and
   // cancel buttons exactly when on.
   std::function<void(bool on)> OnModifiedChanged;
@@ -45,9 +49,13 @@ public:
   void NotifyChange(bool on);
   // The question before leaving edited data. Without ConfirmUpdate the answer is 6 (save);
   // otherwise the question dialog asks with "&OK" (6), "&Ei" (7) and "&Peruuta" (2). 6 runs
-  // PendingSave, 7 PendingCancel; unless 2, NotifyChange(false) follows. Returns the answer.
+  // PendingSave, 7 PendingCancel; when that action fails the answer becomes 2 and the data stay
+  // marked modified, otherwise NotifyChange(false) follows. Returns the answer.
   int ConfirmPendingChanges(
       const QString& message = QStringLiteral("Tietoja muutettu. Pävitetäänkö?"));
+  // Whether the shown data may be left: nothing is modified, or ConfirmPendingChanges did not
+  // answer 2.
+  bool MayLeave();
 
 private:
   Prompts& prompts_;

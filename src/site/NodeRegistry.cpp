@@ -22,6 +22,13 @@ bool NodeRegistry::Contains(const TNode* node) const
   return node != nullptr && known_.count(node) != 0;
 }
 
+TNode* NodeRegistry::Find(int id, bool isNew) const
+{
+  for (const auto& record : records_)
+    if (record->Id == id && record->IsNew == isNew) return record.get();
+  return nullptr;
+}
+
 void NodeRegistry::Clear()
 {
   known_.clear();

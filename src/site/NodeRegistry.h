@@ -27,6 +27,9 @@ public:
   TNode* NewNodeRecord(TNode fields);
   // Whether node is a record of this registry that has not been released.
   bool Contains(const TNode* node) const;
+  // The first record with this number and newness (the one node not yet stored has number 0);
+  // null when there is none.
+  TNode* Find(int id, bool isNew) const;
   // Releases every record.
   void Clear();
   // Number of live records.

@@ -28,15 +28,6 @@ std::string Number(int value)
 
 } // namespace
 
-NodeStoreError::NodeStoreError(const QString& message) : std::runtime_error(message.toStdString())
-{
-}
-
-QString NodeStoreError::Message() const
-{
-  return QString::fromUtf8(what());
-}
-
 std::string NodeInsertSql(const TNode& node, const std::string& language)
 {
   std::string sql =

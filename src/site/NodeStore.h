@@ -3,8 +3,8 @@
 // one UPDATE for the rest. Every text value goes between double quotes with any double quote in it
 // doubled, dates as SqlDateLiteral, flags as 1/0. Texts are the record's server bytes.
 
-#include <QString>
-#include <stdexcept>
+#include "app/UserError.h"
+
 #include <string>
 
 namespace orvex {
@@ -14,12 +14,11 @@ struct TNode;
 
 // A server refusal while storing a node ("Julkaisutietojen päivitys epäonnistui." + LastError, or
 // "Lisäyksessä virhe. Uudista näkymä.\r\n" + LastError). The command that stored catches it at its
-// end and shows Message(); the user's edits stay in the controls. what() is the text in UTF-8.
-class NodeStoreError : public std::runtime_error
+// end and shows Message(); the user's edits stay in the controls.
+class NodeStoreError : public UserError
 {
 public:
-  explicit NodeStoreError(const QString& message);
-  QString Message() const;
+  using UserError::UserError;
 };
 
 // The INSERT statement of a new record in language (no_id is left to the server).

@@ -251,13 +251,16 @@ bool PublicationTab::eventFilter(QObject* watched, QEvent* event)
 void PublicationTab::Shown()
 {
   EditState& edits = site_.Edits();
-  edits.PendingSave = [this] { UpdateExecute(); };
-  edits.PendingCancel = [this] { CancelPubExecute(); };
+  edits.PendingSave = [this] { return UpdateExecute(); };
+  edits.PendingCancel = [this] { return CancelPubExecute(); };
 }
 
 void PublicationTab::Fill(TNode& node)
 {
   FillFrom(node);
+  bound_ = true;
+  boundId_ = node.Id;
+  boundNew_ = node.IsNew;
 }
 
 void PublicationTab::FillFrom(const TNode& node)
@@ -299,6 +302,7 @@ void PublicationTab::Clear()
                            edTemplate_, edMenuTemplate_, edChangedBy_, edChangedOn_})
     field->clear();
   stNode_->clear();
+  bound_ = false;
   site_.Edits().SetLoading(loading);
 }
 
@@ -334,37 +338,53 @@ bool PublicationTab::ReadNodeForm(TNode& node)
   return false;
 }
 
-void PublicationTab::UpdateExecute()
+bool PublicationTab::UpdateExecute()
 {
   WaitCursor wait;
-  TNode* node = site_.SelectedNode();
-  if (!node || !site_.CheckNodeRecord(node) || !ReadNodeForm(*node)) return;
+  if (!bound_) return true;
+  TNode* node = site_.FindNode(boundId_, boundNew_);
+  if (!node) {
+    ShowMessage("Päivityksessä tapahtui virhe.");
+    return false;
+  }
+  // Only the selected item says where its record should sit.
+  const bool selected = node == site_.SelectedNode();
+  if (selected && !site_.CheckNodeRecord(node)) return false;
+  // The record takes the form's values only once the server has them.
+  TNode edited = *node;
+  if (!ReadNodeForm(edited)) return false;
   try {
-    if (StoreNode(site_, *node) == -1) {
+    if (StoreNode(site_, edited) == -1) {
       ShowMessage("Päivityksessä tapahtui virhe.");
-      return;
+      return false;
     }
   } catch (const NodeStoreError& error) {
     site_.UserPrompts().Message(site_.DialogParent(), error.Message());
-    return;
+    return false;
   }
-  site_.ShowSelectedNodeData();
+  if (TNode* record = site_.FindNode(boundId_, boundNew_)) *record = edited;
+  boundId_ = edited.Id;
+  boundNew_ = edited.IsNew;
+  if (selected) site_.ShowSelectedNodeData();
   site_.Edits().NotifyChange(false);
+  return true;
 }
 
-void PublicationTab::CancelPubExecute()
+bool PublicationTab::CancelPubExecute()
 {
   EditState& edits = site_.Edits();
   TNode* node = site_.SelectedNode();
+  bool done = true;
   if (node && node->IsNew) {
     // Cleared before the item goes, so the selection moving away does not ask to store it.
     edits.SetInsertPending(false);
     edits.NotifyChange(false);
     site_.RemoveSelectedItem();
   } else if (node) {
-    site_.ShowSelectedNodeData();
+    done = site_.ShowSelectedNodeData();
   }
-  edits.NotifyChange(false);
+  if (done) edits.NotifyChange(false);
+  return done;
 }
 
 void PublicationTab::ModifiedChanged(bool on)

@@ -1,7 +1,8 @@
 #pragma once
 // The publication-data tab tsData ("Julkaisutiedot"): the selected node's name, display text, type,
 // link, publication period, templates, flags and last maintainer. The window fills it from the
-// record (Fill, while Loading), the user edits it, and UpdateExecute stores it with StoreNode.
+// record (Fill, while Loading), the user edits it, and UpdateExecute stores it with StoreNode into
+// the node it was filled from.
 
 #include "site/SiteContext.h"
 
@@ -44,11 +45,13 @@ public:
   // does not convert.
   bool ReadNodeForm(TNode& node);
 
-  // "Päivitä julkaisutiedot": stores the selected record and reads it back from the server. A
-  // refusal is shown with its text and the edits stay in the controls.
-  void UpdateExecute();
-  // "Peruuta muutokset": a new node leaves the tree, an existing one is read again.
-  void CancelPubExecute();
+  // "Päivitä julkaisutiedot": stores the form into the record it was filled from and reads it
+  // back from the server. A refusal is shown with its text, the record keeps its stored values
+  // and the edits stay in the controls (false).
+  bool UpdateExecute();
+  // "Peruuta muutokset": a new node leaves the tree, an existing one is read again (false when
+  // that fails: the edits then stay).
+  bool CancelPubExecute();
 
   // NodeTab: the save and cancel buttons are enabled exactly while the data are modified.
   void ModifiedChanged(bool on) override;
@@ -80,6 +83,10 @@ private:
 
   SiteContext& site_;
   ContentTab* content_ = nullptr;
+  // The node the form was filled from.
+  bool bound_ = false;
+  int boundId_ = 0;
+  bool boundNew_ = false;
   bool checking_ = false;
 
   QToolBar* toolBar4_ = nullptr;

@@ -31,9 +31,12 @@ struct Session
   bool GrantTemplates = false;
 
   // Set when a site is opened.
-  std::string SiteName; // the current site name (section of site.ini)
+  // The current site name: the section of site.ini, or the address of an unlisted site.
+  std::string SiteName;
   bool OtherSite = false;
-  std::string BaseUrl;
+  std::string BaseUrl; // as the login normalised it for an unlisted site
+  // The site's languages, in the server's order (the language selector's entries).
+  std::vector<std::string> Languages;
   std::string CurrentLanguage;
   Charset LanguageCharset = Charset::Iso8859_15;
   int PublicFolderCount = 0;

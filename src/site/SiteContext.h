@@ -16,7 +16,9 @@ struct Session;
 struct TNode;
 
 // A node tab hosted by the main window's page control (tsData, tsContent, tsFiles, tsModulit,
-// tsRights). The window calls these; the tab registers its own PendingSave/PendingCancel.
+// tsRights). The window calls these; the tab registers its own PendingSave/PendingCancel, which
+// answer whether they succeeded, and saves only into the node (and language and version) its
+// shown data belong to.
 class NodeTab
 {
 public:
@@ -31,7 +33,8 @@ public:
   // ShowNodeData has the record fresh from the server and fills the publication data (only the
   // publication-data tab acts on it).
   virtual void Fill(TNode& node) { (void)node; }
-  // The structure was (re)loaded or the language changed: forget what was shown.
+  // The node records are being released (a structure load, a language or site change): forget
+  // what was shown and the node it belonged to.
   virtual void Clear() {}
   // NotifyChange set the edit state: the tab enables its save and cancel buttons exactly when on
   // (the window forwards every change to every tab).
@@ -63,8 +66,13 @@ public:
   // Re-reads the selected node from the server (when MultiUser) and fills the publication-data
   // tab; false on failure (the messages are shown).
   virtual bool ShowSelectedNodeData() = 0;
-  // Loads the structure again (the open button's refresh).
+  // Loads the structure again (the open button's refresh), once the running command has
+  // returned: the reload releases every record, so it never runs under a command that holds one.
   virtual void ReloadStructure() = 0;
+  // The record with this number and newness in the open tree (the one node not yet stored has
+  // number 0); null when the tree no longer holds it. A tab saves into the node its data were
+  // shown for, which it finds here, never into whatever is selected now.
+  virtual TNode* FindNode(int id, bool isNew) = 0;
   // The selected item's caption follows the typed name and label (label view rules).
   virtual void RecaptionSelected(const QString& name, const QString& label) = 0;
   // Sets the selected item's state icon from its record.

@@ -79,7 +79,7 @@ void StructureLogic::ReadGrants(const TSiteResultSet& row)
 
 StructureLogic::Loaded StructureLogic::LoadStructure(std::optional<int> domainNode,
                                                      const std::string& siteName,
-                                                     const std::function<void()>& clearTree)
+                                                     const std::function<void()>& releaseRecords)
 {
   Loaded loaded;
   Status(QStringLiteral("Haetaan rakennetta..."));
@@ -128,8 +128,10 @@ StructureLogic::Loaded StructureLogic::LoadStructure(std::optional<int> domainNo
 
   // From here on the old tree is gone. Loading stays set until the end of the load so that
   // filling the controls is not taken for the user's edits.
-  if (clearTree) clearTree();
-  registry_.Clear();
+  if (releaseRecords)
+    releaseRecords();
+  else
+    registry_.Clear();
   edits_.SetLoading(true);
   struct LoadingOff
   {

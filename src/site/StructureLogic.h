@@ -56,12 +56,12 @@ public:
     std::vector<TreeItem> Items;
   };
   // Loads the structure of CurrentLanguage. Administrators get the language's root; other users
-  // the chosen domain (domainNode) below its parent. clearTree runs at the point where the old
-  // records are released (after the top was found), so the tree drops its items first. siteName
-  // names a new root of an empty language. Loading is set while the tree is rebuilt and is clear
-  // again on return. Grant flags are set from the domain row.
+  // the chosen domain (domainNode) below its parent. releaseRecords runs where the old records
+  // are released (after the top was found) and must empty the registry (unset: the registry is
+  // emptied). siteName names a new root of an empty language. Loading is set while the tree is
+  // rebuilt and is clear again on return. Grant flags are set from the domain row.
   Loaded LoadStructure(std::optional<int> domainNode, const std::string& siteName,
-                       const std::function<void()>& clearTree);
+                       const std::function<void()>& releaseRecords);
 
   // Re-reads node from the server (the MultiUser check of ShowNodeData): a changed parent fails,
   // a wrong level is repaired against treeParent (the record of the item's parent item, null at

@@ -1,6 +1,6 @@
 // The login dialog against a real site server: who gets in, with which role, and what the others
 // are told; the server field for an unlisted site.
-#include "ShellTestSupport.h"
+#include "SiteIniFixture.h"
 
 #include "ScriptedPrompts.h"
 #include "TestSite.h"

@@ -1,16 +1,17 @@
 // The main window against a real site server: opening a site, the structure for administrators
 // and domain users, the re-read of a shown node, moves by drop, the keys and the error handler.
-#include "ShellTestSupport.h"
+#include "MainWindowFixture.h"
 
-#include "ScriptedPrompts.h"
-#include "TestSite.h"
 #include "app/Prompts.h"
 #include "editors/SourceEditorPanel.h"
+#include "shell/StructurePane.h"
 #include "shell/StructureTree.h"
 #include "shell/TdlgLogin.h"
 #include "shell/TdlgSelectSite.h"
 #include "shell/TfSite.h"
 #include "site/ContentTab.h"
+#include "site/EditState.h"
+#include "site/Session.h"
 #include "site/TNode.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -32,83 +34,9 @@ namespace {
 const QString kFetchFailed = QStringLiteral(
     "Kohdan tietojen haku epäonnistui!\r\nÄlä päivitä tietoja!\r\nYritä avata sivusto uudelleen.");
 
-class MainWindowTest : public SiteIniFixture
+class MainWindowTest : public MainWindowFixture
 {
 protected:
-  void SetUp() override
-  {
-    SiteIniFixture::SetUp();
-    site_ = std::make_unique<TestSite>();
-    WriteIni("[Settings]\nLastUsed=Demo\n\n[Demo]\nSiteName=Demo\nBaseURL=" + site_->BaseUrl() +
-             "\nUser=admin\n");
-    NewWindow();
-  }
-  void TearDown() override
-  {
-    window_.reset();
-    site_.reset();
-    EXPECT_EQ(prompts_.PendingAnswers(), 0u);
-    SiteIniFixture::TearDown();
-  }
-
-  void NewWindow()
-  {
-    window_.reset();
-    window_ = std::make_unique<TfSite>(prompts_);
-    selections_ = 1;
-    window_->RunDialog = [this](QDialog& dialog) { return Drive(dialog); };
-  }
-
-  // Plays the user in the site selection (accepting the preselected site while selections_
-  // lasts) and the login dialog (the next password of passwords_, else the user's own).
-  int Drive(QDialog& dialog)
-  {
-    if (auto* select = dynamic_cast<TdlgSelectSite*>(&dialog)) {
-      if (selections_-- <= 0) return QDialog::Rejected;
-      select->show();
-      QApplication::processEvents();
-      select->OKBtnClick();
-      select->hide();
-      return select->result();
-    }
-    if (auto* login = dynamic_cast<TdlgLogin*>(&dialog)) {
-      login->Activate();
-      QString password = QString::fromStdString(user_);
-      if (!passwords_.empty()) {
-        password = passwords_.front();
-        passwords_.pop_front();
-      }
-      login->findChild<QLineEdit*>("edUser")->setText(QString::fromStdString(user_));
-      login->findChild<QLineEdit*>("edPass")->setText(password);
-      login->OKBtnClick();
-      return login->result();
-    }
-    ADD_FAILURE() << "unexpected dialog " << dialog.metaObject()->className();
-    return QDialog::Rejected;
-  }
-
-  // Signs in as user (password = user name), opens the site and chooses language.
-  void SignIn(const std::string& user, const std::string& language = "fi")
-  {
-    user_ = user;
-    ASSERT_TRUE(window_->Start());
-    auto* languages = Find<QComboBox>("cbLang");
-    const int index = languages->findText(QString::fromStdString(language));
-    ASSERT_GE(index, 0) << language;
-    languages->setCurrentIndex(index);
-    if (languages->currentIndex() == index && session().CurrentLanguage != language)
-      window_->cbLangChange();
-  }
-  void OpenStructure() { Find<QPushButton>("btnOpenSite")->click(); }
-
-  template <class T> T* Find(const char* name)
-  {
-    auto* found = window_->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-  }
-  Session& session() { return window_->CurrentSession(); }
-  StructureTree* tree() { return window_->Tree(); }
   static QStringList Children(const QTreeWidgetItem* item)
   {
     QStringList names;
@@ -116,46 +44,6 @@ protected:
       names << item->child(i)->text(0);
     return names;
   }
-  QTreeWidgetItem* ItemNamed(const QString& name)
-  {
-    for (QTreeWidgetItem* item : tree()->ItemsInOrder())
-      if (item->text(0) == name) return item;
-    ADD_FAILURE() << name.toStdString();
-    return nullptr;
-  }
-  int IdOf(const QString& name) { return StructureTree::Record(ItemNamed(name))->Id; }
-  std::string Db(const std::string& sql)
-  {
-    const auto rows = site_->Query(sql);
-    return rows.empty() || rows[0].empty() ? std::string("<none>") : rows[0][0];
-  }
-  int RootId(const std::string& language = "fi")
-  {
-    return std::stoi(
-        Db("SELECT no_id FROM nodes WHERE no_parent=-1 AND no_lang='" + language + "'"));
-  }
-  void AddNode(int parent, const std::string& language, const std::string& name, int order,
-               int level)
-  {
-    site_->Exec("INSERT INTO nodes (no_parent, no_lang, no_name, no_label, no_type, no_order, "
-                "no_level, no_version, no_lastversion, no_firstversion, no_canpublish, "
-                "no_publishdate) VALUES (" +
-                std::to_string(parent) + ", '" + language + "', '" + name + "', '', 0, " +
-                std::to_string(order) + ", " + std::to_string(level) +
-                ", 1, 1, 1, 1, '2004-01-01 08:00:00')");
-  }
-  void AddLanguage(const std::string& language)
-  {
-    std::filesystem::create_directories(std::filesystem::path(site_->Root()) / "WEB-INF" /
-                                        "templates" / language);
-  }
-
-  std::unique_ptr<TestSite> site_;
-  ScriptedPrompts prompts_;
-  std::unique_ptr<TfSite> window_;
-  std::string user_ = "admin";
-  std::deque<QString> passwords_;
-  int selections_ = 1;
 };
 
 TEST_F(MainWindowTest, AdministratorOpensTheLanguageAndSeesItsTreeInOrder)
@@ -182,7 +70,7 @@ TEST_F(MainWindowTest, AdministratorOpensTheLanguageAndSeesItsTreeInOrder)
   EXPECT_EQ(Children(ItemNamed("Tuotteet")), (QStringList{"Ohjelmistot", "Laitteet", "Hinnasto"}));
   for (QTreeWidgetItem* item : tree()->ItemsInOrder())
     EXPECT_NE(item->text(0), QStringLiteral("Orpo"));
-  EXPECT_TRUE(window_->RootSelectable());
+  EXPECT_TRUE(window_->Pane().RootSelectable());
   EXPECT_EQ(tree()->currentItem(), top);
   EXPECT_EQ(window_->StatusText(0), QStringLiteral("Rakenne haettu."));
   EXPECT_EQ(Find<QPushButton>("btnOpenSite")->text(), QStringLiteral("Uudista näkymä"));
@@ -223,11 +111,11 @@ TEST_F(MainWindowTest, DomainUserSeesOnlyTheDomainBelowItsParent)
   EXPECT_EQ(Children(top->child(0)), (QStringList{"Koulutus", "Tuki", "Konsultointi"}));
   EXPECT_EQ(tree()->currentItem(), top->child(0));
   // The top item is outside the domain: it cannot be selected nor dropped onto.
-  EXPECT_FALSE(window_->RootSelectable());
+  EXPECT_FALSE(window_->Pane().RootSelectable());
   tree()->setCurrentItem(top);
   EXPECT_EQ(tree()->currentItem(), top->child(0));
   tree()->setCurrentItem(ItemNamed("Tuki"));
-  EXPECT_FALSE(window_->tvSiteDragOver(top));
+  EXPECT_FALSE(window_->Pane().tvSiteDragOver(top));
   EXPECT_TRUE(session().GrantPrivileges);
   EXPECT_FALSE(session().GrantTemplates);
 
@@ -256,7 +144,7 @@ TEST_F(MainWindowTest, DomainOnTheRootMakesTheTopSelectableAndGrantsDecideTheTab
   QTreeWidgetItem* top = tree()->topLevelItem(0);
   ASSERT_NE(top, nullptr);
   EXPECT_EQ(top->text(0), QStringLiteral("Lumora Demo"));
-  EXPECT_TRUE(window_->RootSelectable());
+  EXPECT_TRUE(window_->Pane().RootSelectable());
   EXPECT_EQ(Children(top).size(), 10);
   EXPECT_EQ(tree()->currentItem(), top->child(0));
   tree()->setCurrentItem(top);
@@ -358,7 +246,7 @@ TEST_F(MainWindowTest, MovingANodeRewritesTheLevelsOfItsWholeSubtree)
   tree()->setCurrentItem(company);
   prompts_.ClearCalls();
   prompts_.Answer(true);
-  window_->tvSiteDragDrop(software);
+  window_->Pane().tvSiteDragDrop(software);
   EXPECT_EQ(prompts_.Calls().front().Text,
             QStringLiteral("Haluatko siirtää kohdan Yritys kohdan Ohjelmistot alakohdaksi?"));
   EXPECT_EQ(company->parent(), software);
@@ -378,7 +266,7 @@ TEST_F(MainWindowTest, MovingANodeRewritesTheLevelsOfItsWholeSubtree)
   // Declining the question leaves everything where it is.
   tree()->setCurrentItem(ItemNamed("Tuki"));
   prompts_.Answer(false);
-  window_->tvSiteDragDrop(ItemNamed("Uutiset"));
+  window_->Pane().tvSiteDragDrop(ItemNamed("Uutiset"));
   EXPECT_EQ(ItemNamed("Tuki")->parent()->text(0), QStringLiteral("Palvelut"));
 }
 
@@ -399,18 +287,18 @@ TEST_F(MainWindowTest, DropsOntoTheParentTheItemItselfOrItsSubtreeAreRefused)
       {"Lumora Demo", true, false}, // a copy is not offered
   };
   for (const Case& c : cases) {
-    window_->SetCopyOnDrop(c.copy);
-    EXPECT_EQ(window_->tvSiteDragOver(ItemNamed(QString::fromUtf8(c.target))), c.allowed)
+    window_->Pane().SetCopyOnDrop(c.copy);
+    EXPECT_EQ(window_->Pane().tvSiteDragOver(ItemNamed(QString::fromUtf8(c.target))), c.allowed)
         << c.target << " copy " << c.copy;
   }
-  window_->SetCopyOnDrop(false);
-  EXPECT_FALSE(window_->tvSiteDragOver(nullptr));
+  window_->Pane().SetCopyOnDrop(false);
+  EXPECT_FALSE(window_->Pane().tvSiteDragOver(nullptr));
   // The top item itself is never dragged.
   tree()->setCurrentItem(tree()->topLevelItem(0));
-  EXPECT_FALSE(window_->tvSiteDragOver(ItemNamed("Palvelut")));
+  EXPECT_FALSE(window_->Pane().tvSiteDragOver(ItemNamed("Palvelut")));
   // A refused drop changes nothing.
   tree()->setCurrentItem(ItemNamed("Tuotteet"));
-  window_->tvSiteDragDrop(ItemNamed("Laitteet"));
+  window_->Pane().tvSiteDragDrop(ItemNamed("Laitteet"));
   EXPECT_EQ(ItemNamed("Tuotteet")->parent(), tree()->topLevelItem(0));
 }
 
@@ -432,7 +320,7 @@ TEST_F(MainWindowTest, RussianTurnsTheTreeTheLabelAndTheSourceEditorToWindows125
   EXPECT_EQ(tree()->topLevelItem(0)->text(0), QStringLiteral("Мир"));
   EXPECT_EQ(Find<QLineEdit>("edLabel")->text(), QStringLiteral("Привет"));
   Find<QTabWidget>("pcSite")->setCurrentIndex(1);
-  EXPECT_EQ(window_->Content()->Editor()->Text(), QStringLiteral("<p>Привет</p>"));
+  EXPECT_EQ(content()->Editor()->Text(), QStringLiteral("<p>Привет</p>"));
 
   // Back in Finnish the same bytes mean Latin-9 letters again.
   Find<QComboBox>("cbLang")->setCurrentText(QStringLiteral("fi"));
@@ -577,30 +465,32 @@ TEST_F(MainWindowTest, AnUnreadableSiteOffersARetryAndDecliningEndsTheProgram)
   EXPECT_EQ(question.Buttons, Prompts::Yes | Prompts::No);
 }
 
-TEST_F(MainWindowTest, MenusFollowTheRoleAndTheGrants)
+TEST_F(MainWindowTest, MenusFollowTheLoadAndTheGrants)
 {
   struct Case
   {
     const char* user;
-    bool users, database, insert;
+    bool insertGrant; // the domains' insert grant (administrators need none)
+    bool insert;
   };
-  const Case cases[] = {
-      {"admin", true, true, true}, {"valvoja", true, false, true}, {"editor", false, false, true}};
+  const Case cases[] = {{"admin", false, true}, {"valvoja", true, true}, {"valvoja", false, false}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.user) + (c.insertGrant ? " granted" : ""));
+    site_->Exec(std::string("UPDATE nodedomains SET nd_grantedinsert=") +
+                (c.insertGrant ? "1" : "0"));
     NewWindow();
-    // Until their windows connect them, these items stay out of sight.
-    EXPECT_FALSE(Find<QAction>("Kayttajat1")->isVisible());
-    EXPECT_FALSE(Find<QAction>("ietojasivustosta1")->isVisible());
-    window_->SetCommand(QStringLiteral("Kayttajat1"), [] {});
-    window_->SetCommand(QStringLiteral("mDatabase"), [] {});
-    window_->SetCommand(QStringLiteral("Liskohta1"), [] {});
+    // Items whose windows are not part of the program stay out of sight.
+    for (const char* name : {"Poistakohta1", "Kayttajat1", "mDatabase", "ietojasivustosta1"})
+      EXPECT_FALSE(Find<QAction>(name)->isVisible()) << name;
     SignIn(c.user);
+    EXPECT_FALSE(Find<QMenu>("Muokkaa1")->isEnabled());
+    EXPECT_TRUE(Find<QMenu>("Sivusto1")->isEnabled());
     OpenStructure();
-    EXPECT_EQ(Find<QAction>("Kayttajat1")->isVisible(), c.users) << c.user;
-    EXPECT_EQ(Find<QAction>("mDatabase")->isVisible(), c.database) << c.user;
-    EXPECT_EQ(Find<QAction>("Liskohta1")->isEnabled(), c.insert) << c.user;
-    EXPECT_EQ(Find<QAction>("Liskohta2")->isEnabled(), c.insert) << c.user;
-    EXPECT_TRUE(Find<QAction>("Asetukset1")->isEnabled()) << c.user;
+    EXPECT_TRUE(Find<QMenu>("Muokkaa1")->isEnabled());
+    EXPECT_EQ(Find<QAction>("Liskohta1")->isEnabled(), c.insert);
+    EXPECT_EQ(Find<QAction>("Liskohta2")->isEnabled(), c.insert);
+    EXPECT_TRUE(Find<QAction>("Liskohta1")->isVisible());
+    EXPECT_TRUE(Find<QAction>("Asetukset1")->isEnabled());
   }
 }
 
@@ -609,17 +499,20 @@ TEST_F(MainWindowTest, KeysSaveTheShownTabAndMarkACopyingDrag)
   SignIn("admin");
   OpenStructure();
   bool saved = false;
-  window_->Edits().PendingSave = [&saved] { saved = true; };
+  window_->Edits().PendingSave = [&saved] {
+    saved = true;
+    return true;
+  };
   QKeyEvent ctrlS(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
   QApplication::sendEvent(tree(), &ctrlS);
   EXPECT_TRUE(saved);
 
   QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
   QApplication::sendEvent(tree(), &ctrl);
-  EXPECT_TRUE(window_->CopyOnDrop());
+  EXPECT_TRUE(window_->Pane().CopyOnDrop());
   QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
   QApplication::sendEvent(tree(), &release);
-  EXPECT_FALSE(window_->CopyOnDrop());
+  EXPECT_FALSE(window_->Pane().CopyOnDrop());
 
   bool found = false;
   window_->FindAgain = [&found] { found = true; };
@@ -634,7 +527,7 @@ TEST_F(MainWindowTest, AStrayRecordIsReportedAndTheStructureLoadedAgain)
   OpenStructure();
   TNode stray;
   prompts_.ClearCalls();
-  EXPECT_FALSE(window_->CheckNodeRecord(&stray));
+  EXPECT_FALSE(window_->Pane().CheckNodeRecord(&stray));
   ASSERT_EQ(prompts_.Messages().size(), 1);
   EXPECT_TRUE(
       prompts_.Messages().front().startsWith(QStringLiteral("Sisäinen virhe: muistiosoite ")));

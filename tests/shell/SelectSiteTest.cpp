@@ -1,6 +1,6 @@
 // The site selection dialog: the list, the site used last, the first start, "Muu" and the road
 // through the settings window.
-#include "ShellTestSupport.h"
+#include "SiteIniFixture.h"
 
 #include "ScriptedPrompts.h"
 #include "shell/TdlgSelectSite.h"

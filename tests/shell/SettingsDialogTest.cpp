@@ -1,5 +1,5 @@
 // The settings window: what it shows, how it saves, renames and deletes, and what it refuses.
-#include "ShellTestSupport.h"
+#include "SiteIniFixture.h"
 
 #include "ScriptedPrompts.h"
 #include "app/Prompts.h"

@@ -1,5 +1,5 @@
 // Reading site.ini at site opening and in the settings window, and the settings window's writing.
-#include "ShellTestSupport.h"
+#include "SiteIniFixture.h"
 
 #include "app/AppInfo.h"
 #include "protocol/ValueHelpers.h"

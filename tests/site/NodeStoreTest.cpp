@@ -2,9 +2,14 @@
 // consistency check and the refusals.
 
 #include "site/NodeStore.h"
-#include "TabSiteDouble.h"
+#include "MainWindowFixture.h"
+#include "shell/NodeTabHost.h"
 #include "site/AddNode.h"
+#include "site/EditState.h"
 #include "site/SiteValues.h"
+#include "site/TNode.h"
+
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -62,23 +67,33 @@ TEST(NodeStatements, InsertAndUpdateTextsQuoteEveryTextValue)
             " no_usessl=1 WHERE no_id=12");
 }
 
-TEST(StoreNode, NewNodeIsInsertedWithItsFirstContent)
+// Storing through the real main window signed in to the site server.
+class StoreNodeTest : public MainWindowFixture
 {
-  TabSiteDouble site;
-  const int parent = site.InsertNodeRow("Juuri", -1, -1);
+protected:
+  void SetUp() override
+  {
+    MainWindowFixture::SetUp();
+    OpenAs("admin");
+  }
+};
+
+TEST_F(StoreNodeTest, NewNodeIsInsertedWithItsFirstContent)
+{
+  const int parent = RootId();
   TNode node = SampleNode();
   node.Id = 0;
   node.IsNew = true;
   node.Parent = parent;
-  site.EditValues.SetInsertPending(true);
+  edits().SetInsertPending(true);
 
-  const int id = StoreNode(site, node);
+  const int id = StoreNode(window_->Tabs(), node);
 
   ASSERT_GT(id, parent);
   EXPECT_EQ(node.Id, id);
   EXPECT_FALSE(node.IsNew);
-  EXPECT_FALSE(site.EditValues.InsertPending());
-  const auto rows = site.Server.Query(
+  EXPECT_FALSE(edits().InsertPending());
+  const auto rows = site_->Query(
       "SELECT no_parent, no_lang, no_name, no_label, no_type, no_restricted, no_replace,"
       " no_canpublish, no_publishdate, no_unpublishdate IS NULL, no_notusetemplate, no_template,"
       " no_menutemplate, no_url, no_target, no_order, no_hascontent, no_level, no_version,"
@@ -112,32 +127,32 @@ TEST(StoreNode, NewNodeIsInsertedWithItsFirstContent)
                                              "k=v",
                                              "1"};
   EXPECT_EQ(rows[0], expected);
-  EXPECT_EQ(site.Value("SELECT nc_content FROM nodecontents WHERE nc_id=" + std::to_string(id) +
-                       " AND nc_lang='fi' AND nc_version=1"),
+  EXPECT_EQ(Db("SELECT nc_content FROM nodecontents WHERE nc_id=" + std::to_string(id) +
+               " AND nc_lang='fi' AND nc_version=1"),
             "&nbsp;");
 }
 
-TEST(StoreNode, UpdateWritesTheRecordButNeverItsParentOrLanguage)
+TEST_F(StoreNodeTest, UpdateWritesTheRecordButNeverItsParentOrLanguage)
 {
-  TabSiteDouble site;
-  const int id = site.InsertNodeRow("Vanha", -1, -1);
+  const int id = AddNode(RootId(), "fi", "Vanha", 0, 0);
   TNode node = SampleNode();
   node.Id = id;
   node.Parent = 999;
   node.UnpublishDate = DateTime{2006, 12, 31, 23, 59, 0};
 
-  EXPECT_EQ(StoreNode(site, node), id);
+  EXPECT_EQ(StoreNode(window_->Tabs(), node), id);
 
-  const auto rows = site.Server.Query("SELECT no_parent, no_lang, no_name, no_unpublishdate,"
-                                      " no_lastversion, no_url FROM nodes WHERE no_id=" +
-                                      std::to_string(id));
+  const auto rows = site_->Query("SELECT no_parent, no_lang, no_name, no_unpublishdate,"
+                                 " no_lastversion, no_url FROM nodes WHERE no_id=" +
+                                 std::to_string(id));
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0], (std::vector<std::string>{"-1", "fi", "Tuote \"X\"", "2006-12-31 23:59:00",
-                                               "3", "http://example.com/?a=\"b\""}));
-  EXPECT_TRUE(site.Prompts.Calls().empty());
+  EXPECT_EQ(rows[0],
+            (std::vector<std::string>{std::to_string(RootId()), "fi", "Tuote \"X\"",
+                                      "2006-12-31 23:59:00", "3", "http://example.com/?a=\"b\""}));
+  EXPECT_TRUE(prompts_.Calls().empty());
 }
 
-TEST(StoreNode, RecordNotMatchingInsertPendingIsRefusedAndTheStructureReloaded)
+TEST_F(StoreNodeTest, RecordNotMatchingInsertPendingIsRefusedAndTheStructureReloaded)
 {
   struct Case
   {
@@ -146,32 +161,35 @@ TEST(StoreNode, RecordNotMatchingInsertPendingIsRefusedAndTheStructureReloaded)
   };
   for (const Case& c : {Case{true, false}, Case{false, true}}) {
     SCOPED_TRACE(c.isNew);
-    TabSiteDouble site;
-    const int id = site.InsertNodeRow("Kohta", -1, -1);
+    const int id = AddNode(RootId(), "fi", "Kohta", 0, 0);
     TNode node = SampleNode();
     node.Id = c.isNew ? 0 : id;
     node.IsNew = c.isNew;
-    site.EditValues.SetInsertPending(c.insertPending);
-    const std::string before = site.Value("SELECT COUNT(*) || max(no_name) FROM nodes");
+    edits().SetInsertPending(c.insertPending);
+    const std::string before = Db("SELECT COUNT(*) || max(no_name) FROM nodes");
 
-    EXPECT_EQ(StoreNode(site, node), -1);
+    EXPECT_EQ(StoreNode(window_->Tabs(), node), -1);
 
-    EXPECT_EQ(site.Prompts.Messages(),
+    EXPECT_EQ(prompts_.Messages(),
               QStringList{"Lisäysvirhe: virheellinen muistiosoite. Ilmoita tukihenkilölle."});
-    EXPECT_EQ(site.Calls, QStringList{"ReloadStructure"});
-    EXPECT_EQ(site.Value("SELECT COUNT(*) || max(no_name) FROM nodes"), before);
+    EXPECT_EQ(Db("SELECT COUNT(*) || max(no_name) FROM nodes"), before);
+    // The structure is loaded again once the command that stored has returned.
+    prompts_.ClearCalls();
+    prompts_.Answer(false); // "Uudistetaanko näkymä?"
+    QApplication::processEvents();
+    ASSERT_EQ(prompts_.Calls().size(), 1u);
+    EXPECT_EQ(prompts_.Calls()[0].Text, QStringLiteral("Uudistetaanko näkymä?"));
   }
 }
 
-TEST(StoreNode, RefusedStatementRaisesItsTextWithTheServerError)
+TEST_F(StoreNodeTest, RefusedStatementRaisesItsTextWithTheServerError)
 {
-  TabSiteDouble site;
-  const int id = site.InsertNodeRow("Kohta", -1, -1);
-  site.Server.Exec("ALTER TABLE nodes RENAME TO nodes_gone");
+  const int id = AddNode(RootId(), "fi", "Kohta", 0, 0);
+  site_->Exec("ALTER TABLE nodes RENAME TO nodes_gone");
   TNode node = SampleNode();
   node.Id = id;
   try {
-    StoreNode(site, node);
+    StoreNode(window_->Tabs(), node);
     FAIL() << "no error raised";
   } catch (const NodeStoreError& error) {
     EXPECT_TRUE(error.Message().startsWith(
@@ -180,10 +198,10 @@ TEST(StoreNode, RefusedStatementRaisesItsTextWithTheServerError)
   }
 
   TNode fresh = NewChildRecord(node, "Matti");
-  site.EditValues.SetInsertPending(true);
-  EXPECT_THROW(StoreNode(site, fresh), NodeStoreError);
+  edits().SetInsertPending(true);
+  EXPECT_THROW(StoreNode(window_->Tabs(), fresh), NodeStoreError);
   EXPECT_TRUE(fresh.IsNew);
-  EXPECT_TRUE(site.EditValues.InsertPending());
+  EXPECT_TRUE(edits().InsertPending());
 }
 
 } // namespace

@@ -2,11 +2,15 @@
 // field, the type rule, storing with UpdateExecute and adding and cancelling new nodes.
 
 #include "site/PublicationTab.h"
-#include "TabSiteDouble.h"
+#include "MainWindowFixture.h"
 #include "app/ServerText.h"
-#include "site/AddNode.h"
-#include "site/ContentTab.h"
+#include "shell/StructureTree.h"
+#include "site/EditState.h"
+#include "site/Session.h"
 #include "site/SiteValues.h"
+#include "site/TNode.h"
+
+#include <QAction>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,6 +18,7 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -24,26 +29,26 @@ const QString DateMessage = QStringLiteral(
     "Päiväys virheellinen.\r\n Syötä päiväys muodossa D.M.YYYY ja mahdollinen kellonaika "
     "välilyönnillä erotettuna muodossa H:MM:SS");
 
-class PublicationTabTest : public ::testing::Test
+class PublicationTabTest : public MainWindowFixture
 {
 protected:
-  PublicationTabTest()
+  void SetUp() override
   {
-    site.DataTab = &tab;
-    site.ContentPage = &content;
-    tab.SetContentTab(&content);
-    tab.Shown();
-    root = site.InsertNodeRow("Juuri", -1, -1);
-    node = site.InsertNodeRow("Kohta", root, 0);
+    MainWindowFixture::SetUp();
+    root = RootId();
+    node = AddNode(root, "fi", "Kohta", 90, 0);
+    OpenAs("admin");
   }
 
+  PublicationTab& tab() { return *publication(); }
   template <class T> T* Control(const char* name)
   {
-    T* control = tab.findChild<T*>(QLatin1String(name));
+    T* control = tab().findChild<T*>(QLatin1String(name));
     EXPECT_NE(control, nullptr) << name;
     return control;
   }
   QLineEdit* Edit(const char* name) { return Control<QLineEdit>(name); }
+  QString Caption() { return tree()->currentItem()->text(0); }
 
   // The user moves from field to the next control.
   static void Leave(QWidget* field)
@@ -60,16 +65,13 @@ protected:
   }
   void SetNode(const std::string& assignments)
   {
-    site.Server.Exec("UPDATE nodes SET " + assignments + " WHERE no_id=" + std::to_string(node));
+    site_->Exec("UPDATE nodes SET " + assignments + " WHERE no_id=" + std::to_string(node));
   }
   std::string Column(const std::string& column)
   {
-    return site.Value("SELECT " + column + " FROM nodes WHERE no_id=" + std::to_string(node));
+    return Db("SELECT " + column + " FROM nodes WHERE no_id=" + std::to_string(node));
   }
 
-  TabSiteDouble site;
-  PublicationTab tab{site};
-  ContentTab content{site};
   int root = 0;
   int node = 0;
 };
@@ -80,7 +82,7 @@ TEST_F(PublicationTabTest, FillPutsTheRecordIntoTheControls)
       "no_type=1, no_url='http://x.fi', no_target='_top', no_label='N\xE4kyv\xE4', no_order=4,"
       " no_replace=1, no_restricted=1, no_usessl=1, no_canpublish=0, no_hascontent=1,"
       " no_unpublishdate='2004-06-01 00:00:00', no_template='t.html', no_menutemplate='m.html'");
-  ASSERT_TRUE(site.SelectNode(node));
+  ASSERT_TRUE(ShowNode(node));
 
   const std::vector<std::pair<const char*, QString>> texts = {
       {"edName", "Kohta"},
@@ -105,8 +107,8 @@ TEST_F(PublicationTabTest, FillPutsTheRecordIntoTheControls)
                                                  {"cbPublish", false},
                                                  {"cbHasContent", true}})
     EXPECT_EQ(Control<QCheckBox>(name)->isChecked(), checked) << name;
-  EXPECT_EQ(site.Caption, QString::fromUtf8("Näkyvä"));
-  EXPECT_FALSE(site.EditValues.Modified());
+  EXPECT_EQ(Caption(), QString::fromUtf8("Näkyvä"));
+  EXPECT_FALSE(edits().Modified());
 }
 
 TEST_F(PublicationTabTest, TypeRuleShowsTheLinkAndTargetOnlyWhereTheyMatter)
@@ -123,7 +125,7 @@ TEST_F(PublicationTabTest, TypeRuleShowsTheLinkAndTargetOnlyWhereTheyMatter)
   SetNode("no_target='_top', no_url='12'");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
-    ASSERT_TRUE(site.SelectNode(node));
+    ASSERT_TRUE(ShowNode(node));
     ChooseType(c.type);
     EXPECT_EQ(!Edit("edUrl")->isHidden(), c.urlShown);
     EXPECT_EQ(!Control<QLabel>("lblUrl")->isHidden(), c.urlShown);
@@ -131,7 +133,7 @@ TEST_F(PublicationTabTest, TypeRuleShowsTheLinkAndTargetOnlyWhereTheyMatter)
     EXPECT_EQ(!Control<QLabel>("lblTarget")->isHidden(), c.targetShown);
     EXPECT_EQ(Control<QComboBox>("cbTarget")->currentIndex(), c.targetIndex);
     EXPECT_EQ(Edit("edUrl")->text(), c.urlShown ? QStringLiteral("12") : QString());
-    tab.CancelPubExecute();
+    tab().CancelPubExecute();
   }
 }
 
@@ -160,27 +162,26 @@ TEST_F(PublicationTabTest, LeavingAFieldChecksItAndKeepsTheFocusThere)
       {"edUrl", 5, "999999", "Kohtaa ei löydy sivustosta.", true},
       {"edUrl", 5, " @ ", {}, false},
   };
-  tab.show();
-  tab.activateWindow();
+  window_->show();
+  window_->activateWindow();
   QApplication::processEvents();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.field) + " " + c.text);
-    ASSERT_TRUE(site.SelectNode(node));
+    ASSERT_TRUE(ShowNode(node));
     ChooseType(c.type);
     QLineEdit* field = Edit(c.field);
     QString text = QString::fromStdString(c.text);
     text.replace(QLatin1Char('@'), QString::number(root));
     field->setText(text);
     field->setFocus();
-    site.Prompts.ClearCalls();
+    prompts_.ClearCalls();
     Edit("edTemplate")->setFocus();
-    EXPECT_EQ(site.Prompts.Messages(),
-              c.message.isEmpty() ? QStringList() : QStringList{c.message});
+    EXPECT_EQ(prompts_.Messages(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
     if (c.focusBack) {
       EXPECT_EQ(QApplication::focusWidget(), field);
     }
     EXPECT_EQ(field->text(), c.type == 5 ? text.trimmed() : text) << "the value is not changed";
-    tab.CancelPubExecute();
+    tab().CancelPubExecute();
   }
 }
 
@@ -192,7 +193,7 @@ TEST_F(PublicationTabTest, LeavingTheNameGivesABlankLabelTheName)
       {"Koti", "Koti"},
       {"9 kohta", "9 kohta"}};
   for (const auto& [name, label] : cases) {
-    ASSERT_TRUE(site.SelectNode(node));
+    ASSERT_TRUE(ShowNode(node));
     Edit("edLabel")->clear();
     Edit("edName")->setText(name);
     Leave(Edit("edName"));
@@ -206,12 +207,12 @@ TEST_F(PublicationTabTest, LeavingTheNameGivesABlankLabelTheName)
 
 TEST_F(PublicationTabTest, LinkTypeWithAnEmptyLinkGetsTheSchemeWhenTheTypeIsLeft)
 {
-  ASSERT_TRUE(site.SelectNode(node));
+  ASSERT_TRUE(ShowNode(node));
   ChooseType(1);
   EXPECT_EQ(Control<QComboBox>("cbTarget")->currentText(), QStringLiteral("Uuteen ikkunaan"));
   Leave(Control<QComboBox>("cbTypes"));
   EXPECT_EQ(Edit("edUrl")->text(), QStringLiteral("http://"));
-  EXPECT_TRUE(site.EditValues.Modified());
+  EXPECT_TRUE(edits().Modified());
 }
 
 TEST_F(PublicationTabTest, UpdateStoresTheFormAsShown)
@@ -230,39 +231,39 @@ TEST_F(PublicationTabTest, UpdateStoresTheFormAsShown)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
     SetNode(c.row);
-    ASSERT_TRUE(site.SelectNode(node));
+    ASSERT_TRUE(ShowNode(node));
     if (c.chosenType >= 0) ChooseType(c.chosenType);
-    tab.UpdateExecute();
-    EXPECT_EQ(site.Prompts.Messages(), QStringList());
-    EXPECT_EQ(site.Server.Query("SELECT no_type, no_url, no_target, no_unpublishdate IS NULL "
-                                "FROM nodes WHERE no_id=" +
-                                std::to_string(node))[0],
+    tab().UpdateExecute();
+    EXPECT_EQ(prompts_.Messages(), QStringList());
+    EXPECT_EQ(site_->Query("SELECT no_type, no_url, no_target, no_unpublishdate IS NULL "
+                           "FROM nodes WHERE no_id=" +
+                           std::to_string(node))[0],
               c.stored);
-    EXPECT_FALSE(site.EditValues.Modified());
+    EXPECT_FALSE(edits().Modified());
   }
 
-  ASSERT_TRUE(site.SelectNode(node));
+  ASSERT_TRUE(ShowNode(node));
   Edit("edUnPublishDate")->clear();
   Edit("edName")->setText(QString::fromUtf8("Tuote \"X\" ä"));
-  tab.UpdateExecute();
+  tab().UpdateExecute();
   EXPECT_EQ(Column("no_unpublishdate IS NULL"), "1");
   EXPECT_EQ(Column("no_changedby"), "Testaaja") << "storing does not stamp the maintainer";
-  ASSERT_TRUE(site.SelectNode(node));
+  ASSERT_TRUE(ShowNode(node));
   EXPECT_EQ(Edit("edName")->text(), QString::fromUtf8("Tuote \"X\" ä"));
-  EXPECT_EQ(site.SelectedNode()->Name, "Tuote \"X\" \xE4");
+  EXPECT_EQ(window_->SelectedNode()->Name, "Tuote \"X\" \xE4");
 }
 
 TEST_F(PublicationTabTest, MaintainerButtonsStampTheUserAndTheTime)
 {
-  ASSERT_TRUE(site.SelectNode(node));
+  ASSERT_TRUE(ShowNode(node));
   Control<QToolButton>("SpeedButton1")->click();
   Control<QToolButton>("SpeedButton2")->click();
-  EXPECT_EQ(Edit("edChangedBy")->text(), FromServer(site.SessionValues.UserDisplayName));
+  EXPECT_EQ(Edit("edChangedBy")->text(), FromServer(session().UserDisplayName));
   const auto stamped = ReadDateTime(Edit("edChangedOn")->text().toStdString());
   ASSERT_TRUE(stamped.has_value());
   EXPECT_EQ(stamped->Year, Now().Year);
-  tab.UpdateExecute();
-  EXPECT_EQ(Column("no_changedby"), site.SessionValues.UserDisplayName);
+  tab().UpdateExecute();
+  EXPECT_EQ(Column("no_changedby"), session().UserDisplayName);
   EXPECT_EQ(Column("no_changedon"), Edit("edChangedOn")->text().toStdString());
 }
 
@@ -276,103 +277,109 @@ TEST_F(PublicationTabTest, RestrictedBoxFollowsThePrivilegeGrantAndRemindsOfRigh
   };
   for (const Case& c :
        {Case{true, false, true}, Case{false, true, true}, Case{false, false, false}}) {
-    site.SessionValues.IsAdmin = c.admin;
-    site.SessionValues.GrantPrivileges = c.privileges;
-    ASSERT_TRUE(site.SelectNode(node));
+    session().IsAdmin = c.admin;
+    session().GrantPrivileges = c.privileges;
+    ASSERT_TRUE(ShowNode(node));
     EXPECT_EQ(Control<QCheckBox>("cbRestricted")->isEnabled(), c.enabled);
   }
-  site.SessionValues.IsAdmin = true;
-  ASSERT_TRUE(site.SelectNode(node));
-  site.Prompts.ClearCalls();
+  session().IsAdmin = true;
+  ASSERT_TRUE(ShowNode(node));
+  prompts_.ClearCalls();
   Control<QCheckBox>("cbRestricted")->click();
-  EXPECT_EQ(site.Prompts.Messages(), QStringList{"Muista määritellä oikeudet."});
+  EXPECT_EQ(prompts_.Messages(), QStringList{"Muista määritellä oikeudet."});
 }
 
 TEST_F(PublicationTabTest, UnreadableOrderIsReportedAndNothingIsSent)
 {
-  ASSERT_TRUE(site.SelectNode(node));
+  ASSERT_TRUE(ShowNode(node));
   Edit("edName")->setText("Muutettu");
   Edit("edOrder")->setText("x");
-  tab.UpdateExecute();
-  EXPECT_EQ(site.Prompts.Messages(),
+  tab().UpdateExecute();
+  EXPECT_EQ(prompts_.Messages(),
             QStringList{"Tiedoissa virheitä.\r\n'x' ei ole kelvollinen kokonaisluku"});
   EXPECT_EQ(Column("no_name"), "Kohta");
 }
 
 TEST_F(PublicationTabTest, RefusedUpdateIsShownAndTheEditsStay)
 {
-  ASSERT_TRUE(site.SelectNode(node));
+  ASSERT_TRUE(ShowNode(node));
   Edit("edName")->setText("Muutettu");
-  site.Server.Exec("ALTER TABLE nodes RENAME TO nodes_gone");
-  tab.UpdateExecute();
-  ASSERT_EQ(site.Prompts.Messages().size(), 1);
-  EXPECT_TRUE(site.Prompts.Messages()[0].startsWith(
+  site_->Exec("ALTER TABLE nodes RENAME TO nodes_gone");
+  tab().UpdateExecute();
+  ASSERT_EQ(prompts_.Messages().size(), 1);
+  EXPECT_TRUE(prompts_.Messages()[0].startsWith(
       QStringLiteral("Julkaisutietojen päivitys epäonnistui.1: java.sql.SQLException: ")));
   EXPECT_EQ(Edit("edName")->text(), QStringLiteral("Muutettu"));
-  EXPECT_TRUE(site.EditValues.Modified());
+  EXPECT_TRUE(edits().Modified());
 }
 
 TEST_F(PublicationTabTest, NewNodeIsStoredByUpdateOrRemovedByCancel)
 {
-  const int level2 = site.InsertNodeRow("Taso2", node, 2);
+  const int level1 = AddNode(node, "fi", "Taso1", 0, 1);
+  prompts_.Answer(true); // "Uudistetaanko näkymä?"
+  OpenStructure();
+  auto* pages = Find<QTabWidget>("pcSite");
   for (const bool store : {true, false}) {
     SCOPED_TRACE(store);
-    ASSERT_TRUE(site.SelectNode(level2));
-    site.Calls.clear();
-    const std::string count = site.Value("SELECT COUNT(*) FROM nodes");
+    ASSERT_TRUE(ShowNode(level1));
+    ShowTab("tsContent");
+    const std::string count = Db("SELECT COUNT(*) FROM nodes");
 
-    LisaaKohtaExecute(site, &content);
+    Find<QAction>("Liskohta1")->trigger();
 
-    TNode* added = site.SelectedNode();
+    TNode* added = window_->SelectedNode();
     ASSERT_NE(added, nullptr);
     EXPECT_TRUE(added->IsNew);
     EXPECT_EQ(added->Name, "Uusi");
-    EXPECT_EQ(added->Level, 3);
-    EXPECT_EQ(added->Parent, level2);
+    EXPECT_EQ(added->Level, 2);
+    EXPECT_EQ(added->Parent, level1);
     EXPECT_EQ(std::vector<int>({added->Version, added->FirstVersion, added->LastVersion}),
               std::vector<int>({1, 1, 1}));
     EXPECT_TRUE(added->HasContent);
-    EXPECT_EQ(site.Calls, (QStringList{"AddChild Uusi", "ActivateTab tsData"}));
-    EXPECT_EQ(site.Caption, QStringLiteral("Uusi"));
+    EXPECT_EQ(tree()->currentItem()->parent(), ItemNamed("Taso1"));
+    EXPECT_EQ(pages->currentWidget(), &tab());
+    EXPECT_EQ(Caption(), QStringLiteral("Uusi"));
     EXPECT_EQ(Edit("edName")->text(), QStringLiteral("Uusi"));
-    EXPECT_TRUE(site.EditValues.InsertPending());
-    EXPECT_TRUE(site.EditValues.Modified());
+    EXPECT_TRUE(edits().InsertPending());
+    EXPECT_TRUE(edits().Modified());
     EXPECT_TRUE(Control<QToolButton>("tbUpdate")->isEnabled());
 
     if (store) {
-      tab.UpdateExecute();
+      EXPECT_TRUE(tab().UpdateExecute());
+      added = window_->SelectedNode();
       EXPECT_FALSE(added->IsNew);
       const std::string id = std::to_string(added->Id);
-      EXPECT_EQ(site.Server.Query("SELECT no_parent, no_level, no_name, no_hascontent FROM nodes "
-                                  "WHERE no_id=" +
-                                  id)[0],
-                (std::vector<std::string>{std::to_string(level2), "3", "Uusi", "1"}));
-      EXPECT_EQ(site.Value("SELECT nc_content FROM nodecontents WHERE nc_id=" + id), "&nbsp;");
+      EXPECT_EQ(site_->Query("SELECT no_parent, no_level, no_name, no_hascontent FROM nodes "
+                             "WHERE no_id=" +
+                             id)[0],
+                (std::vector<std::string>{std::to_string(level1), "2", "Uusi", "1"}));
+      EXPECT_EQ(Db("SELECT nc_content FROM nodecontents WHERE nc_id=" + id), "&nbsp;");
     } else {
-      tab.CancelPubExecute();
-      EXPECT_EQ(site.Calls.last(), QStringLiteral("RemoveSelected"));
-      EXPECT_EQ(site.SelectedNode()->Id, level2);
-      EXPECT_EQ(site.Value("SELECT COUNT(*) FROM nodes"), count);
+      EXPECT_TRUE(tab().CancelPubExecute());
+      EXPECT_FALSE(window_->SelectedNode()->IsNew);
+      EXPECT_EQ(ItemNamed("Taso1")->childCount(), 1) << "only the one stored before";
+      EXPECT_EQ(Db("SELECT COUNT(*) FROM nodes"), count);
     }
-    EXPECT_FALSE(site.EditValues.InsertPending());
-    EXPECT_FALSE(site.EditValues.Modified());
+    EXPECT_FALSE(edits().InsertPending());
+    EXPECT_FALSE(edits().Modified());
   }
 }
 
 TEST_F(PublicationTabTest, AddingWhileEditedOnlyRunsTheEditGuard)
 {
-  ASSERT_TRUE(site.SelectNode(node));
+  ASSERT_TRUE(ShowNode(node));
   Edit("edName")->setText("Muutettu");
-  site.EditValues.SetConfirmUpdate(true);
-  site.Prompts.Answer(Prompts::AnswerCancel);
-  site.Calls.clear();
+  edits().SetConfirmUpdate(true);
+  prompts_.Answer(Prompts::AnswerCancel);
+  prompts_.ClearCalls();
+  const int items = static_cast<int>(tree()->ItemsInOrder().size());
 
-  LisaaKohtaExecute(site, &content);
+  Find<QAction>("Liskohta1")->trigger();
 
-  ASSERT_EQ(site.Prompts.Calls().size(), 1u);
-  EXPECT_EQ(site.Prompts.Calls()[0].Text, QStringLiteral("Tietoja muutettu. Pävitetäänkö?"));
-  EXPECT_TRUE(site.Calls.isEmpty());
-  EXPECT_EQ(site.SelectedNode()->Id, node);
+  ASSERT_EQ(prompts_.Calls().size(), 1u);
+  EXPECT_EQ(prompts_.Calls()[0].Text, QStringLiteral("Tietoja muutettu. Pävitetäänkö?"));
+  EXPECT_EQ(static_cast<int>(tree()->ItemsInOrder().size()), items);
+  EXPECT_EQ(window_->SelectedNode()->Id, node);
   EXPECT_EQ(Edit("edName")->text(), QStringLiteral("Muutettu"));
 }
 

@@ -20,25 +20,49 @@ TestSite::TestSite(bool demo)
   root_ = pattern;
   // mkdtemp made the folder; a demo site wants to be seeded into an empty one, which it is.
   std::string error;
+  if (!devserver::SiteServer::PrepareRoot(root_, demo, error)) {
+    fs::remove_all(root_);
+    throw std::runtime_error("cannot prepare the test site: " + error);
+  }
+  try {
+    Serve(0);
+  } catch (...) {
+    fs::remove_all(root_);
+    throw;
+  }
+}
+
+void TestSite::Serve(int port)
+{
   devserver::SiteServerOptions options;
   options.Root = root_;
+  options.Port = port;
   // The server's request log only when asked for (ORVEX_TEST_SITE_LOG=1).
   const char* log = std::getenv("ORVEX_TEST_SITE_LOG");
   if (log && std::string(log) == "1")
     options.Log = [](const std::string& line) {
       std::fprintf(stderr, "[site] %s\n", line.c_str());
     };
-  if (!devserver::SiteServer::PrepareRoot(root_, demo, error)) {
-    fs::remove_all(root_);
-    throw std::runtime_error("cannot prepare the test site: " + error);
-  }
+  std::string error;
   server_ = std::make_unique<devserver::SiteServer>(options);
   if (!server_->Open(error)) {
     server_.reset();
-    fs::remove_all(root_);
     throw std::runtime_error("cannot start the test site: " + error);
   }
   server_->Start();
+  port_ = server_->Port();
+}
+
+void TestSite::Stop()
+{
+  if (server_) server_->Stop();
+  server_.reset();
+}
+
+void TestSite::Restart()
+{
+  Stop();
+  Serve(port_);
 }
 
 TestSite::~TestSite()
@@ -50,7 +74,7 @@ TestSite::~TestSite()
 
 std::string TestSite::BaseUrl() const
 {
-  return server_->BaseUrl();
+  return "http://127.0.0.1:" + std::to_string(port_) + "/";
 }
 
 std::string TestSite::Root() const
@@ -60,11 +84,15 @@ std::string TestSite::Root() const
 
 std::vector<std::vector<std::string>> TestSite::Query(const std::string& sql)
 {
+  std::vector<std::vector<std::string>> rows;
+  if (!server_) {
+    ADD_FAILURE() << "TestSite SQL while the server is stopped: " << sql;
+    return rows;
+  }
   devserver::SiteDatabase& database = server_->Database();
   auto lock = database.Lock();
   devserver::SqlResult result;
   std::string error;
-  std::vector<std::vector<std::string>> rows;
   if (!database.Run(sql, result, error)) {
     ADD_FAILURE() << "TestSite SQL failed: " << error << "\n  " << sql;
     return rows;

@@ -33,9 +33,15 @@ public:
   void Exec(const std::string& sql);
   // Ends every session: the next request of each client answers code 100.
   void ExpireSessions();
+  // The server stops listening (requests are refused, as when it is down) and comes back on the
+  // same address with the same site; the sessions do not survive.
+  void Stop();
+  void Restart();
 
 private:
+  void Serve(int port);
   std::string root_;
+  int port_ = 0;
   std::unique_ptr<devserver::SiteServer> server_;
 };
 
