@@ -265,8 +265,9 @@ std::optional<QStringList> ExpandDesktopExec(const QString& exec, const QString&
       if (code == QLatin1Char('%')) {
         expanded += QLatin1Char('%');
       } else if (QStringLiteral("fFuU").contains(code)) {
-        expanded += file;
-        fileGiven = true;
+        // The file inside a longer argument: in "sh -c \"edit %f\"" its name would become
+        // shell code. Such an entry is refused rather than guessed at.
+        return std::nullopt;
       } else {
         dropped = true; // %i %c %k and the deprecated codes carry nothing here
       }

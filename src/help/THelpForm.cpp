@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineView>
+#include <QWindow>
 
 namespace orvex {
 
@@ -42,13 +43,17 @@ THelpForm::THelpForm(QWidget* parent)
 
 void THelpForm::SetFloat(bool onTop)
 {
-  if (testAttribute(Qt::WA_WState_Created) &&
-      bool(windowFlags() & Qt::WindowStaysOnTopHint) == onTop)
-    return;
   const bool shown = isVisible();
-  setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-  // Changing the flags hides a shown window.
-  if (shown) show();
+  // Changing the flags recreates the native window and hides a shown one.
+  if (bool(windowFlags() & Qt::WindowStaysOnTopHint) != onTop)
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+  // A window with a parent is made its transient, which keeps it above the parent on most
+  // desktops; the help does that only when it floats. The native window exists from here on, so
+  // showing it does not make it the parent's transient again.
+  (void)winId();
+  QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+  windowHandle()->setTransientParent(onTop && owner ? owner->windowHandle() : nullptr);
+  if (shown && !isVisible()) show();
 }
 
 void THelpForm::Navigate()
@@ -57,8 +62,11 @@ void THelpForm::Navigate()
   wbHelp_->setUrl(QUrl(helpUrl_));
 }
 
-void THelpForm::ShowHelp()
+void THelpForm::ShowHelp(const QString& address, bool floatOnTop)
 {
+  helpUrl_ = address;
+  SetFloat(floatOnTop);
+  // A shown window navigates here; a hidden one when it is shown.
   if (isVisible())
     Navigate();
   else

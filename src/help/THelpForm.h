@@ -1,7 +1,7 @@
 #pragma once
 // The help window: the online help in an embedded web view wbHelp, with "Sulje" in the bottom
-// panel. Each show rebuilds the caption ("Lumora Orvex Manager Ohje" + " " + address) and
-// navigates to the address again.
+// panel. Every ShowHelp rebuilds the caption ("Lumora Orvex Manager Ohje" + " " + address) and
+// navigates to the address, whether the window was shown already or not.
 
 #include <QWidget>
 
@@ -13,16 +13,21 @@ namespace orvex {
 class THelpForm : public QWidget
 {
 public:
+  // parent owns the window; the window floats above it only when ShowHelp is told to.
   explicit THelpForm(QWidget* parent = nullptr);
 
-  // The address shown at the next show (the default help address at creation).
+  // Shows the window at address (navigating again when it is already shown) and brings it to
+  // the front. floatOnTop (the setting HelpOnFloat) keeps it above the other windows; otherwise
+  // it is a window of its own, which the main window may cover.
+  void ShowHelp(const QString& address, bool floatOnTop);
+
+  // The address shown last (the default help address before the first show).
   QString HelpUrl() const { return helpUrl_; }
+
+  // The two halves of ShowHelp for callers that show the window themselves: a plain show()
+  // navigates to HelpUrl.
   void SetHelpUrl(const QString& address) { helpUrl_ = address; }
-  // Keeps the window above the others; set before showing.
   void SetFloat(bool onTop);
-  // Shows the window at the help address (navigating again when it is already shown) and brings
-  // it to the front.
-  void ShowHelp();
 
 protected:
   void showEvent(QShowEvent* event) override;

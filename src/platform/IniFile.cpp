@@ -1,14 +1,18 @@
 #include "platform/IniFile.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <limits>
+#include <locale.h>
 #include <optional>
 #include <random>
-#include <sstream>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
+#include <wctype.h>
 
 namespace orvex {
 namespace {
@@ -31,16 +35,73 @@ std::string Trim(std::string_view s)
   return std::string(s.substr(b, e - b));
 }
 
-char Lower(char c)
+// A byte that is not part of a well-formed UTF-8 sequence stands for itself, apart from every
+// character.
+constexpr char32_t kStrayByte = 0x110000;
+
+// The code point at text[at], advancing at past it.
+char32_t NextCodePoint(std::string_view text, size_t& at)
 {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  size_t length = 0;
+  char32_t c = 0;
+  char32_t least = 0;
+  if (lead < 0x80) {
+    ++at;
+    return lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    length = 2, c = lead & 0x1F, least = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, c = lead & 0x0F, least = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, c = lead & 0x07, least = 0x10000;
+  }
+  bool wellFormed = length != 0 && at + length <= text.size();
+  for (size_t i = 1; wellFormed && i < length; ++i) {
+    wellFormed = (byte(at + i) & 0xC0) == 0x80;
+    c = (c << 6) | (byte(at + i) & 0x3F);
+  }
+  if (!wellFormed || c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+    ++at;
+    return kStrayByte + lead;
+  }
+  at += length;
+  return c;
 }
 
-bool SameName(std::string_view a, std::string_view b)
+// The case mappings of every script come with the UTF-8 variant of the C locale (the program's
+// own locale is left alone); without it only A-Z fold.
+locale_t CaseLocale()
 {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
+  static const locale_t locale = [] {
+    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+      if (locale_t l = newlocale(LC_CTYPE_MASK, name, locale_t{})) return l;
+    }
+    return locale_t{};
+  }();
+  return locale;
+}
+
+// One spelling for every case of a letter: the lower case of its upper case, so that final and
+// medial sigma, or long s and s, fold together.
+char32_t FoldCase(char32_t c)
+{
+  if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c;
+  const locale_t locale = CaseLocale();
+  if (c >= kStrayByte || locale == locale_t{}) return c;
+  return static_cast<char32_t>(towlower_l(towupper_l(static_cast<wint_t>(c), locale), locale));
+}
+
+// Writes all of data to fd.
+bool WriteAll(int fd, const std::string& data)
+{
+  size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
   }
   return true;
 }
@@ -115,6 +176,16 @@ std::optional<int> ParseInt(const std::string& text)
 
 } // namespace
 
+bool IniFile::SameName(std::string_view a, std::string_view b)
+{
+  size_t i = 0;
+  size_t j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (FoldCase(NextCodePoint(a, i)) != FoldCase(NextCodePoint(b, j))) return false;
+  }
+  return i == a.size() && j == b.size();
+}
+
 IniFile::IniFile(std::string path) : path_(std::move(path))
 {
   Reload();
@@ -127,15 +198,32 @@ IniFile::~IniFile()
 
 bool IniFile::Reload()
 {
+  namespace fs = std::filesystem;
   lines_.clear();
   modified_ = false;
+  readable_ = true;
   std::error_code ec;
-  if (!std::filesystem::exists(path_, ec)) return true;
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  const std::string data = buffer.str();
+  const fs::file_status status = fs::status(path_, ec);
+  if (status.type() == fs::file_type::not_found) return true;
+  // Anything else that cannot be read whole (a folder, a link that leads nowhere, a file without
+  // read permission) is not the empty store it would look like: writing it would lose it.
+  readable_ = false;
+  if (ec || status.type() != fs::file_type::regular) return false;
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::string data;
+  char chunk[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      readable_ = n == 0;
+      break;
+    }
+    data.append(chunk, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  if (!readable_) return false;
   size_t pos = 0;
   while (pos < data.size()) {
     size_t nl = data.find('\n', pos);
@@ -329,29 +417,34 @@ std::vector<std::string> IniFile::SectionKeys(const std::string& section) const
 bool IniFile::UpdateFile()
 {
   namespace fs = std::filesystem;
+  if (!readable_) return false;
+  std::error_code ec;
+  const fs::file_status old = fs::status(path_, ec);
+  const bool exists = old.type() != fs::file_type::not_found;
+  if (exists && (ec || old.type() != fs::file_type::regular)) return false;
+
   std::string data;
   for (const Line& line : lines_)
     data += line.text + line.eol;
-  // Write beside the target and rename, so a failed write never leaves a
-  // truncated settings file behind.
+  // Write beside the target and rename, so a failed write never leaves a truncated settings file
+  // behind. The new file is private from its creation; an existing file's mode is kept.
   std::random_device rd;
-  const std::string tmp = path_ + ".tmp" + std::to_string(rd() % 1000000);
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::remove(tmp.c_str());
-      return false;
-    }
+  std::string tmp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    tmp = path_ + ".tmp" + std::to_string(rd() % 1000000);
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0 && errno != EEXIST) return false;
   }
-  std::error_code ec;
-  const fs::file_status old = fs::status(path_, ec);
-  if (!ec && fs::exists(old)) fs::permissions(tmp, old.permissions(), ec);
-  fs::rename(tmp, path_, ec);
-  if (ec) {
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, data);
+  if (ok && exists) (void)::fchmod(fd, static_cast<mode_t>(old.permissions() & fs::perms::mask));
+  ok = ::close(fd) == 0 && ok;
+  if (ok) {
+    fs::rename(tmp, path_, ec);
+    ok = !ec;
+  }
+  if (!ok) {
     std::remove(tmp.c_str());
     return false;
   }

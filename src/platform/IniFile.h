@@ -1,11 +1,16 @@
 #pragma once
 // INI settings store with the semantics of a private-profile file: section and
-// key names match without regard to ASCII case, booleans are written 1/0 and
-// read as any non-zero integer, a number that does not parse reads as the
-// default. Lines the store does not change (other keys, comments, blank and
-// unknown lines, line endings) are written back byte for byte.
+// key names (UTF-8) match without regard to the case of any letter, booleans are
+// written 1/0 and read as any non-zero integer, a number that does not parse
+// reads as the default. Lines the store does not change (other keys, comments,
+// blank and unknown lines, line endings) are written back byte for byte.
+//
+// A new file is created readable by its owner only (it may hold scrambled
+// passwords); an existing file keeps its mode. A file that exists but cannot be
+// read is never written over.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvex {
@@ -13,7 +18,8 @@ namespace orvex {
 class IniFile
 {
 public:
-  // Opens the file at path and reads it; a missing file is an empty store.
+  // Opens the file at path and reads it; a missing file is an empty store, and so is one that
+  // cannot be read (see Readable).
   explicit IniFile(std::string path);
   // Flushes pending writes (errors ignored; call UpdateFile to see them).
   ~IniFile();
@@ -55,10 +61,17 @@ public:
   // Key names of section in file order, spelled as in the file.
   std::vector<std::string> SectionKeys(const std::string& section) const;
 
-  // Writes pending changes to the file (through a temporary file beside it). False on failure.
+  // Writes pending changes to the file (through a temporary file beside it). False on failure
+  // and when the file could not be read.
   bool UpdateFile();
   // Whether there are writes not yet flushed.
   bool Modified() const { return modified_; }
+  // False when the file exists (or its state cannot be learnt) but it could not be read; such a
+  // store never writes the file.
+  bool Readable() const { return readable_; }
+
+  // Whether two section or key names match: equal after folding the case of every letter.
+  static bool SameName(std::string_view a, std::string_view b);
 
 private:
   struct Line
@@ -79,6 +92,7 @@ private:
   std::string path_;
   std::vector<Line> lines_;
   bool modified_ = false;
+  bool readable_ = true;
 };
 
 } // namespace orvex

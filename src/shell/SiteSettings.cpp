@@ -133,7 +133,9 @@ SettingsValues ReadSettingsValues(const IniFile& ini, const std::string& siteNam
   v.ShowHelpInBrowser = ini.ReadBool(kSettings, "ShowHelpInBrowser", false);
   v.HelpUrl = ini.ReadString(kSettings, "HelpURL", DefaultHelpUrl());
 
-  v.SiteName = siteName;
+  v.SiteName = siteName.empty() ? std::string(kNewSiteName) : siteName;
+  // A new site starts empty, whatever section may be called by the name it is offered.
+  if (siteName.empty()) return v;
   v.StyleSheets = ReadStyleSheets(ini, siteName, "");
   v.User = ini.ReadString(siteName, "User", "");
   v.BaseUrl = ini.ReadString(siteName, "BaseURL", "");
@@ -155,7 +157,10 @@ void WriteSettingsValues(IniFile& ini, const std::string& openedName, const Sett
                          TCryptText& crypt)
 {
   const std::string& site = v.SiteName;
-  if (site != openedName) ini.EraseSection(openedName);
+  if (site != openedName) {
+    if (!openedName.empty()) ini.EraseSection(openedName);
+    ini.EraseSection(site);
+  }
 
   ini.WriteString(kSystem, "HtmlEdit", v.HtmlEdit ? "true" : "false");
   ini.WriteString(site, "SiteName", site);
@@ -189,6 +194,27 @@ std::vector<std::string> ListedSites(const IniFile& ini)
     if (!name.empty()) names.push_back(std::move(name));
   }
   return names;
+}
+
+SiteNameFault CheckSiteName(const std::string& name)
+{
+  // A section title ends at the first "]".
+  if (name.find(']') != std::string::npos) return SiteNameFault::Bracket;
+  for (const char* own : {kSettings, kSystem, "Sites"})
+    if (IniFile::SameName(name, own)) return SiteNameFault::ProgramSection;
+  return SiteNameFault::None;
+}
+
+bool ReplacesOtherSection(const IniFile& ini, const std::string& openedName,
+                          const std::string& name)
+{
+  if (!openedName.empty() && IniFile::SameName(openedName, name)) return false;
+  return ini.SectionExists(name);
+}
+
+std::string UnreadableSettingsMessage(const std::string& path)
+{
+  return "Asetustiedostoa " + path + " ei voitu lukea, joten sitä ei muuteta.";
 }
 
 } // namespace orvex

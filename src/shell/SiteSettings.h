@@ -91,14 +91,33 @@ struct SettingsValues
   std::string ProxyAuth;
 };
 
-// Reads what the settings window shows for the site siteName. A ProxyPwd that cannot be decoded
+// Reads what the settings window shows for the site siteName; an empty siteName is a new site,
+// named "Uusi sivusto", that has only the program-wide values. A ProxyPwd that cannot be decoded
 // reads as an empty password.
 SettingsValues ReadSettingsValues(const IniFile& ini, const std::string& siteName,
                                   TCryptText& crypt);
-// Writes the values in the settings window's order; when values.SiteName differs from
-// openedName the section openedName is erased first (with every key in it). Does not flush.
+// Writes the values in the settings window's order. When values.SiteName differs from openedName
+// (empty for a new site), the section openedName and any section already called values.SiteName
+// are erased first, with every key in them: the caller has asked before replacing another site
+// (see ReplacesOtherSection). Does not flush.
 void WriteSettingsValues(IniFile& ini, const std::string& openedName, const SettingsValues& values,
                          TCryptText& crypt);
+
+// Why a name cannot be a site's name: it would not read back as a section title, or it is the
+// title of one of the program's own sections ([Settings], [System], [Sites]).
+enum class SiteNameFault
+{
+  None,
+  Bracket,
+  ProgramSection,
+};
+SiteNameFault CheckSiteName(const std::string& name);
+// Whether saving the site opened as openedName (empty: a new site) under name would write over
+// another section of the file.
+bool ReplacesOtherSection(const IniFile& ini, const std::string& openedName,
+                          const std::string& name);
+// The message shown when site.ini exists but cannot be read (and so is left as it is).
+std::string UnreadableSettingsMessage(const std::string& path);
 
 // The SiteName values of the sections that have a non-empty SiteName, in file order.
 std::vector<std::string> ListedSites(const IniFile& ini);

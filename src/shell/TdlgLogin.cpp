@@ -100,14 +100,11 @@ void TdlgLogin::Activate()
 void TdlgLogin::showEvent(QShowEvent* event)
 {
   QDialog::showEvent(event);
-  if (!event->spontaneous()) mayClose_ = false;
+  // Only a real showing starts from the engine: coming back from another program (a spontaneous
+  // show or a mere activation) keeps what the user typed.
+  if (event->spontaneous()) return;
+  mayClose_ = false;
   Activate();
-}
-
-void TdlgLogin::changeEvent(QEvent* event)
-{
-  if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible()) Activate();
-  QDialog::changeEvent(event);
 }
 
 bool TdlgLogin::eventFilter(QObject* watched, QEvent* event)
@@ -130,6 +127,9 @@ void TdlgLogin::OKBtnClick()
   isAdmin_ = false;
   userRole_ = 0;
   displayName_.clear();
+  // The engine sends nothing without both, and would leave the previous error to be shown.
+  if (edUser_->text().isEmpty()) return Refuse(QStringLiteral("Tunnus annettava."), edUser_);
+  if (edPass_->text().isEmpty()) return Refuse(QStringLiteral("Salasana annettava."), edPass_);
   LoginOutcome outcome;
   {
     const WaitCursor wait;
@@ -149,6 +149,12 @@ void TdlgLogin::OKBtnClick()
   displayName_ = outcome.DisplayName;
   mayClose_ = true;
   accept();
+}
+
+void TdlgLogin::Refuse(const QString& message, QLineEdit* field)
+{
+  prompts_.Message(this, message);
+  field->setFocus(Qt::OtherFocusReason);
 }
 
 void TdlgLogin::CancelBtnClick()

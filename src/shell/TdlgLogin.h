@@ -2,7 +2,9 @@
 // The login dialog "Kirjaudu palvelimelle": signs the user in to the site with the engine and
 // checks the user's role. exec() returns Accepted only after a login that passed every check;
 // a failure is shown, the password emptied and the dialog stays open. It closes otherwise only
-// through "Peruuta".
+// through "Peruuta". The fields are refilled from the engine when the dialog is shown and after
+// its own messages, never merely because the user comes back from another window; an empty name
+// or password is refused before anything is sent.
 
 #include "shell/SiteLogin.h"
 
@@ -37,17 +39,18 @@ public:
   // The actions of the buttons (tests call them as the buttons do).
   void OKBtnClick();
   void CancelBtnClick();
-  // Refills the fields from the engine, as on every activation of the window.
+  // Refills the fields from the engine, as when the dialog is shown.
   void Activate();
 
 protected:
   void showEvent(QShowEvent* event) override;
-  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void reject() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  void Refuse(const QString& message, QLineEdit* field);
+
   TSiteManager& engine_;
   Prompts& prompts_;
   QString siteLabel_;

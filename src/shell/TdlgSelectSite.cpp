@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -85,7 +86,13 @@ void TdlgSelectSite::showEvent(QShowEvent* event)
   if (event->spontaneous()) return;
   otherSite_ = false;
   startedWithoutSites_ = false;
-  FillList();
+  if (!FillList()) {
+    // The file is left as it is; the user is told once the dialog is up.
+    QTimer::singleShot(0, this, [this] {
+      prompts_.Message(this,
+                       QString::fromStdString(UnreadableSettingsMessage(Folders::SiteIniPath())));
+    });
+  }
   if (cbSites_->count() == 0) {
     cbSites_->addItem(QString::fromUtf8(kNewSiteName));
     IniFile ini(Folders::SiteIniPath());
@@ -97,7 +104,7 @@ void TdlgSelectSite::showEvent(QShowEvent* event)
   SelectionChanged();
 }
 
-void TdlgSelectSite::FillList()
+bool TdlgSelectSite::FillList()
 {
   const IniFile ini(Folders::SiteIniPath());
   std::vector<std::string> names = ListedSites(ini);
@@ -111,6 +118,7 @@ void TdlgSelectSite::FillList()
     cbSites_->addItem(QString::fromStdString(name));
   cbSites_->setCurrentIndex(-1);
   SelectEntry(ini.ReadString("Settings", "LastUsed", ""));
+  return ini.Readable();
 }
 
 void TdlgSelectSite::SelectEntry(const std::string& name)
@@ -132,8 +140,10 @@ void TdlgSelectSite::OKBtnClick()
     prompts_.Message(this, QStringLiteral("Sivustoa ei valittu"));
     return;
   }
+  // The chosen entry is the site to open, whatever a settings window left in the current name.
+  currentSiteName_ = cbSites_->currentText().toStdString();
   IniFile ini(Folders::SiteIniPath());
-  ini.WriteString("Settings", "LastUsed", cbSites_->currentText().toStdString());
+  ini.WriteString("Settings", "LastUsed", currentSiteName_);
   ini.UpdateFile();
   accept();
 }
@@ -153,6 +163,9 @@ void TdlgSelectSite::btnSettingsClick()
     SelectionChanged();
   } else if (startedWithoutSites_) {
     reject();
+  } else {
+    // "Uusi sivusto" cleared the current name; the selected entry is current again.
+    SelectionChanged();
   }
 }
 

@@ -2,7 +2,8 @@
 // The site selection dialog "Sivuston valinta": the sites of site.ini in a sorted list, the one
 // used last preselected; "Asetukset" and "Uusi sivusto" open the settings window, "Muu" chooses
 // an unlisted site. On a first start (no site in the file) it offers "Uusi sivusto", and
-// cancelling the settings window then cancels the selection.
+// cancelling the settings window then cancels the selection. A site.ini that cannot be read is
+// reported and left as it is.
 
 #include <QDialog>
 #include <string>
@@ -36,7 +37,8 @@ protected:
   void changeEvent(QEvent* event) override;
 
 private:
-  void FillList();
+  // Fills the list from site.ini; false when the file cannot be read.
+  bool FillList();
   void SelectEntry(const std::string& name);
   void SelectionChanged();
 

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -178,16 +179,17 @@ void TdlgSettings::BuildPages()
 
 void TdlgSettings::Load()
 {
-  if (currentSiteName_.empty()) currentSiteName_ = kNewSiteName;
+  // A new site is offered as "Uusi sivusto" with empty values, whatever site may be called so;
+  // the name becomes the current site name only when it is saved.
   openedName_ = currentSiteName_;
-  setWindowTitle(QStringLiteral("Lumora Orvex Manager - Settings: ") + Q(openedName_));
-
   const IniFile ini(Folders::SiteIniPath());
+  iniReadable_ = ini.Readable();
   const SettingsValues v = ReadSettingsValues(ini, openedName_, crypt_);
+  setWindowTitle(QStringLiteral("Lumora Orvex Manager - Settings: ") + Q(v.SiteName));
   edSiteName_->setText(Q(v.SiteName));
   cbHTMLEdit_->setChecked(v.HtmlEdit);
   edSelWidth_->setText(QString::number(v.SelWidth));
-  cbFontName_->setCurrentIndex(cbFontName_->findText(Q(v.ContentFont)));
+  SelectFont(Q(v.ContentFont));
   edFontSize_->setValue(v.ContentFontSize);
   for (const std::string& sheet : v.StyleSheets)
     InsertStyleSheetSorted(Q(sheet));
@@ -211,10 +213,31 @@ void TdlgSettings::Load()
   pcSettings_->setCurrentIndex(0);
 }
 
+void TdlgSettings::SelectFont(const QString& family)
+{
+  int index = cbFontName_->findText(family);
+  // A font that is not installed would leave nothing selected and refuse the first save; the
+  // system's fixed-pitch font takes its place (the family its alias, such as "monospace", stands
+  // for), or else the first fixed-pitch font in the list.
+  if (index < 0) {
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    index = cbFontName_->findText(QFontInfo(fixed).family());
+  }
+  for (int i = 0; index < 0 && i < cbFontName_->count(); ++i)
+    if (QFontDatabase::isFixedPitch(cbFontName_->itemText(i))) index = i;
+  cbFontName_->setCurrentIndex(index);
+}
+
 void TdlgSettings::showEvent(QShowEvent* event)
 {
   btnDelete_->setEnabled(mayDelete_);
   QDialog::showEvent(event);
+  // Told once the window is up; saving is refused while it lasts.
+  if (!iniReadable_ && !event->spontaneous()) {
+    QTimer::singleShot(0, this, [this] {
+      prompts_.Message(this, Q(UnreadableSettingsMessage(Folders::SiteIniPath())));
+    });
+  }
 }
 
 void TdlgSettings::ApplyProxySwitch()
@@ -277,6 +300,11 @@ void TdlgSettings::DeleteStyleSheet()
 void TdlgSettings::Refuse(const QString& message, QWidget* focus)
 {
   prompts_.Message(this, message);
+  FocusField(focus);
+}
+
+void TdlgSettings::FocusField(QWidget* focus)
+{
   for (QWidget* page = focus->parentWidget(); page; page = page->parentWidget()) {
     const int index = pcSettings_->indexOf(page);
     if (index >= 0) {
@@ -293,6 +321,15 @@ void TdlgSettings::OKBtnClick()
 {
   const QString siteName = edSiteName_->text().trimmed();
   if (siteName.isEmpty()) return Refuse(QStringLiteral("Sivuston nimi annettava."), edSiteName_);
+  switch (CheckSiteName(S(siteName))) {
+  case SiteNameFault::None:
+    break;
+  case SiteNameFault::Bracket:
+    return Refuse(QStringLiteral("Sivuston nimessä ei voi olla merkkiä ]."), edSiteName_);
+  case SiteNameFault::ProgramSection:
+    return Refuse(QStringLiteral("Nimi %1 on varattu ohjelman omille asetuksille.").arg(siteName),
+                  edSiteName_);
+  }
   if (!IsWebAddress(S(edBaseURL_->text())))
     return Refuse(QStringLiteral("PerusURL:ää ei annettu tai se ala merkeillä http:// eikä "
                                  "https://."),
@@ -334,10 +371,23 @@ void TdlgSettings::OKBtnClick()
   v.ShowHelpInBrowser = rbUseBrowser_->isChecked();
   v.HelpUrl = S(edHelpURL_->text());
 
+  IniFile ini(Folders::SiteIniPath());
+  if (!ini.Readable()) {
+    prompts_.Message(this, Q(UnreadableSettingsMessage(ini.Path())));
+    return;
+  }
+  // Only an explicit "Kyllä" replaces the settings of another site.
+  if (ReplacesOtherSection(ini, openedName_, v.SiteName) &&
+      prompts_.Question(
+          this,
+          QStringLiteral("Sivusto %1 on jo olemassa. Korvataanko sen asetukset?").arg(siteName),
+          Prompts::Yes | Prompts::No) != Prompts::AnswerYes) {
+    FocusField(edSiteName_);
+    return;
+  }
   bool written = false;
   {
     WaitCursor wait;
-    IniFile ini(Folders::SiteIniPath());
     WriteSettingsValues(ini, openedName_, v, crypt_);
     written = ini.UpdateFile();
   }
@@ -362,8 +412,13 @@ void TdlgSettings::btnDeleteClick()
   if (prompts_.Question(this, QStringLiteral("Haluatko poistaa sivuston määritykset?"),
                         Prompts::Yes | Prompts::No) != Prompts::AnswerYes)
     return;
+  // A new site has no section yet.
   if (!currentSiteName_.empty()) {
     IniFile ini(Folders::SiteIniPath());
+    if (!ini.Readable()) {
+      prompts_.Message(this, Q(UnreadableSettingsMessage(ini.Path())));
+      return;
+    }
     ini.EraseSection(currentSiteName_);
     if (!ini.UpdateFile()) {
       prompts_.Message(this, QStringLiteral("Asetuksia ei voitu tallentaa tiedostoon ") +

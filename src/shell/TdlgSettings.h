@@ -1,8 +1,11 @@
 #pragma once
 // The settings window: one site's section of site.ini together with the program-wide keys, on
 // three pages ("Käyttöliittymä", "Palvelin", "Muut"). Saves in a fixed key order, renames a site
-// by erasing its old section, deletes a site's section when allowed. exec() returns Accepted
-// after a save or a deletion; Cancel closes without writing; every other close is refused.
+// by erasing its old section, deletes a site's section when allowed. Saving under the name of
+// another section asks first; a name the file cannot hold as a section title, or one of the
+// program's own section names, is refused; a site.ini that cannot be read is reported and never
+// written. exec() returns Accepted after a save or a deletion; Cancel closes without writing;
+// every other close is refused.
 
 #include <QDialog>
 #include <string>
@@ -24,8 +27,8 @@ class TCryptText;
 class TdlgSettings : public QDialog
 {
 public:
-  // currentSiteName is the site to edit (empty: a new site, which becomes "Uusi sivusto"); a
-  // save that renames the site updates it. mayDelete enables "Poista".
+  // currentSiteName is the site to edit; empty: a new site, offered as "Uusi sivusto" with empty
+  // values. A save sets it to the saved name. mayDelete enables "Poista".
   TdlgSettings(Prompts& prompts, TCryptText& cryptText, std::string& currentSiteName,
                bool mayDelete, QWidget* parent = nullptr);
 
@@ -46,22 +49,25 @@ protected:
 private:
   void BuildPages();
   void Load();
+  void SelectFont(const QString& family);
   void ApplyProxySwitch();
   void CheckAddressField(QLineEdit* field);
   void AddStyleSheet();
   void DeleteStyleSheet();
   void InsertStyleSheetSorted(const QString& name);
   void Refuse(const QString& message, QWidget* focus);
+  void FocusField(QWidget* focus);
   void CloseWith(int result);
 
   Prompts& prompts_;
   TCryptText& crypt_;
   std::string& currentSiteName_;
-  std::string openedName_;
+  std::string openedName_; // empty for a new site
   std::string savedSiteName_;
   bool mayDelete_;
   bool mayClose_ = false;
   bool checkingAddress_ = false;
+  bool iniReadable_ = true;
 
   QTabWidget* pcSettings_ = nullptr;
   QLineEdit* edSiteName_ = nullptr;

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <csignal>
@@ -16,7 +17,7 @@
 namespace orvex {
 namespace {
 
-TEST(ShellOpsTest, DesktopExecBecomesACommandLine)
+TEST(ShellOpsTest, DesktopExecBecomesACommandLineWithTheFileAsItsOwnArgument)
 {
   const QString file = QStringLiteral("/tmp/a b/notes.txt");
   struct Case
@@ -30,12 +31,19 @@ TEST(ShellOpsTest, DesktopExecBecomesACommandLine)
       {"editor --new-window %U", "", QStringList{"editor", "--new-window", file}},
       {"\"/opt/my editor/run\" -n %u", "", QStringList{"/opt/my editor/run", "-n", file}},
       {"viewer %i %c --scale=100%% %F", "", QStringList{"viewer", "--scale=100%", file}},
+      // The file after a shell string is the shell's $0, never part of its command.
       {"sh -c \"echo \\\\$HOME\"", "", QStringList{"sh", "-c", "echo $HOME", file}},
       {"tool\\sname", "", QStringList{"tool", "name", file}},
-      {"editor --file=%f", "", QStringList{"editor", "--file=" + file}},
+      {"editor \"%f\"", "", QStringList{"editor", file}},
       {"editor", "-x \"two words\"", QStringList{"editor", file, "-x", "two words"}},
       {"editor \"unclosed", "", std::nullopt},
       {"%i", "", std::nullopt},
+      // The file is always an argument of its own: an entry that would put it inside a longer
+      // one, a shell command above all, is refused.
+      {"sh -c \"edit %f\"", "", std::nullopt},
+      {"sh -c 'edit %f'", "", std::nullopt},
+      {"editor --file=%f", "", std::nullopt},
+      {"editor %U%%", "", std::nullopt},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ExpandDesktopExec(c.Exec, file, c.Parameters), c.Expected) << c.Exec.toStdString();
@@ -48,6 +56,8 @@ class ShellOpsDesktopTest : public ::testing::Test
 protected:
   void SetUp() override
   {
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty())
+        << "xdg-mime is missing: install the package xdg-utils (scripts/install-deps test)";
     ASSERT_TRUE(root_.isValid());
     const QString data = root_.filePath("data");
     const QString config = root_.filePath("config");
@@ -125,7 +135,7 @@ protected:
   int noticeConfirmed_ = 0;
 };
 
-TEST_F(ShellOpsDesktopTest, NoAssociatedProgramAnswersFalseWithoutWaiting)
+TEST_F(ShellOpsDesktopTest, NoProgramOrARefusedEntryAnswersFalseWithoutStarting)
 {
   const QString binary = root_.filePath("data.orvexunknown");
   Write(binary, QByteArray("\x00\x01\x02\xff", 4));
@@ -135,6 +145,14 @@ TEST_F(ShellOpsDesktopTest, NoAssociatedProgramAnswersFalseWithoutWaiting)
   EXPECT_FALSE(RunAndWait(binary, {}));
   EXPECT_FALSE(RunAndWait(root_.filePath("missing.orvexunknown"), {}));
   EXPECT_EQ(noticeConfirmed_, 0);
+  EXPECT_FALSE(QFile::exists(Out("args")));
+
+  // An entry that would run the file name as part of a shell command is refused.
+  Write(root_.filePath("data/applications/orvex-test-editor.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Editor\nExec=sh -c \"" + program_.toUtf8() +
+            " --edit %f\"\nMimeType=text/plain;\n");
+  EXPECT_EQ(DefaultCommandFor(text_, {}), std::nullopt);
+  EXPECT_FALSE(RunAndWait(text_, {}));
   EXPECT_FALSE(QFile::exists(Out("args")));
 
   // A default whose desktop entry is gone is no program either.

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -183,6 +184,100 @@ TEST_F(IniFileTest, DestructionFlushesAndAFailedFlushKeepsTheOldFile)
   EXPECT_FALSE(ini.UpdateFile());
   fs::permissions(dir_, fs::perms::owner_all);
   EXPECT_EQ(Get(), "[S]\nk=v\n");
+}
+
+TEST_F(IniFileTest, NamesMatchWithoutRegardToCaseForEveryLetter)
+{
+  Put("[Ääkköset]\nÖljy=1\n[Σελίδα]\nΌνομα=2\n[Сайт]\nИмя=3\n[straße]\nK=4\n");
+  struct Case
+  {
+    const char* section;
+    const char* key;
+    int value; // 0: no match
+  };
+  const Case cases[] = {
+      {"ÄÄKKÖSET", "öljy", 1},  {"ääkköset", "ÖLJY", 1}, {"ΣΕΛΊΔΑ", "όνομα", 2},
+      {"сайт", "ИМЯ", 3},       {"САЙТ", "имя", 3},      {"STRASSE", "k", 0}, // no expansion
+      {"STRAßE", "k", 4},       {"aakkoset", "Oljy", 0}, // a letter is not its base letter
+      {"Ääkköset ", "Öljy", 1},                          // names are trimmed
+  };
+  IniFile ini(path_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+    EXPECT_EQ(ini.ReadInteger(c.section, c.key, 0), c.value);
+    EXPECT_EQ(ini.SectionExists(c.section), c.value != 0);
+  }
+  // Writing and erasing find the same sections.
+  ini.WriteInteger("ääKKÖSET", "ÖLJY", 5);
+  ini.EraseSection("сАЙТ");
+  ASSERT_TRUE(ini.UpdateFile());
+  EXPECT_EQ(Get(), "[Ääkköset]\nÖljy=5\n[Σελίδα]\nΌνομα=2\n[straße]\nK=4\n");
+  EXPECT_TRUE(IniFile::SameName("Σ", "σ"));
+  EXPECT_FALSE(IniFile::SameName("a", "ä"));
+}
+
+TEST_F(IniFileTest, NewFileIsReadableByItsOwnerOnlyAndAnOldOneKeepsItsMode)
+{
+  struct stat st
+  {
+  };
+  {
+    IniFile ini(path_);
+    ini.WriteString("S", "ProxyPwd", "0A10B2");
+    ASSERT_TRUE(ini.UpdateFile());
+  }
+  ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+  ASSERT_EQ(::chmod(path_.c_str(), 0640), 0);
+  {
+    IniFile ini(path_);
+    ini.WriteString("S", "User", "maija");
+    ASSERT_TRUE(ini.UpdateFile());
+  }
+  ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(Get(), "[S]\nProxyPwd=0A10B2\nUser=maija\n");
+}
+
+TEST_F(IniFileTest, AFileThatCannotBeReadIsReportedAndNeverReplaced)
+{
+  struct Case
+  {
+    const char* name;
+    std::function<void(const std::string&)> make;
+  };
+  const Case cases[] = {
+      {"a folder", [](const std::string& p) { fs::create_directory(p); }},
+      {"a link to itself", [](const std::string& p) { fs::create_symlink("site.ini", p); }},
+      {"no read permission",
+       [](const std::string& p) {
+         std::ofstream(p) << "[S]\nk=v\n";
+         fs::permissions(p, fs::perms::owner_write);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Root reads a file whatever its mode.
+    if (std::string(c.name) == "no read permission" && ::geteuid() == 0) continue;
+    fs::remove_all(path_);
+    c.make(path_);
+    const fs::file_status before = fs::symlink_status(path_);
+    {
+      IniFile ini(path_);
+      EXPECT_FALSE(ini.Readable());
+      EXPECT_FALSE(ini.Reload());
+      EXPECT_EQ(ini.ReadString("S", "k", "?"), "?");
+      ini.WriteString("S", "k", "new");
+      EXPECT_FALSE(ini.UpdateFile());
+    } // the destructor's flush must not replace it either
+    EXPECT_EQ(fs::symlink_status(path_).type(), before.type());
+    EXPECT_EQ(fs::symlink_status(path_).permissions(), before.permissions());
+  }
+  // A missing file is an empty store, not an unreadable one.
+  fs::remove_all(path_);
+  IniFile missing(path_);
+  EXPECT_TRUE(missing.Readable());
 }
 
 } // namespace

@@ -202,5 +202,61 @@ TEST_F(LoginDialogTest, TypedServerAddressIsCompletedAndUsed)
   EXPECT_EQ(engine_->Host(), site_.BaseUrl());
 }
 
+TEST_F(LoginDialogTest, ComingBackFromAnotherWindowKeepsWhatWasTyped)
+{
+  Open(site_.BaseUrl(), "editor", true);
+  Edit("edServer")->setText("http://typed.example/");
+  Edit("edUser")->setText("maija");
+  Edit("edPass")->setText("salasana");
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  QApplication::processEvents();
+  ASSERT_FALSE(dialog_->isActiveWindow());
+  dialog_->activateWindow();
+  QApplication::processEvents();
+  ASSERT_TRUE(dialog_->isActiveWindow());
+  EXPECT_EQ(Edit("edServer")->text(), "http://typed.example/");
+  EXPECT_EQ(Edit("edUser")->text(), "maija");
+  EXPECT_EQ(Edit("edPass")->text(), "salasana");
+
+  // Shown again, it starts from the engine.
+  dialog_->hide();
+  dialog_->show();
+  QApplication::processEvents();
+  EXPECT_EQ(Edit("edServer")->text().toStdString(), site_.BaseUrl());
+  EXPECT_EQ(Edit("edUser")->text(), "editor");
+  EXPECT_EQ(Edit("edPass")->text(), "");
+}
+
+TEST_F(LoginDialogTest, EmptyNameOrPasswordIsRefusedBeforeAnythingIsSent)
+{
+  struct Case
+  {
+    const char* User;
+    const char* Password;
+    QString Message;
+    const char* Focus;
+  };
+  const Case cases[] = {
+      {"editor", "", "Salasana annettava.", "edPass"},
+      {"", "editor", "Tunnus annettava.", "edUser"},
+      {"", "", "Tunnus annettava.", "edUser"},
+  };
+  for (const Case& c : cases) {
+    Open(site_.BaseUrl(), "", false);
+    int attempts = 0;
+    engine_->OnLogin = [&attempts] { ++attempts; };
+    SignIn("editor", "väärä"); // leaves an error in the engine
+    ASSERT_EQ(attempts, 1);
+    SignIn(c.User, c.Password);
+    EXPECT_EQ(prompts_.Messages(), QStringList{c.Message}) << c.User << "/" << c.Password;
+    EXPECT_EQ(attempts, 1) << c.User << "/" << c.Password << ": a request was sent";
+    EXPECT_TRUE(dialog_->isVisible());
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_EQ(focus ? focus->objectName().toStdString() : "", c.Focus);
+  }
+}
+
 } // namespace
 } // namespace orvex::test

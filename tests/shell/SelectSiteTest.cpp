@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -151,6 +152,62 @@ TEST_F(SelectSiteTest, NewSiteSavedInTheSettingsIsListedAndSelected)
   EXPECT_EQ(Value("Beta", "BaseURL"), "http://beta.example/");
   // The site before was not renamed.
   EXPECT_EQ(Value("A", "SiteName"), "Alfa");
+}
+
+TEST_F(SelectSiteTest, NewSiteStartsEmptyAndLeavesTheSiteCalledUusiSivusto)
+{
+  const QStringList fonts = QFontDatabase::families();
+  ASSERT_FALSE(fonts.isEmpty());
+  // The name the first start proposes, saved as it was.
+  WriteIni("[Settings]\nContentFont=" + fonts.first().toStdString() +
+           "\nLastUsed=Uusi sivusto\n[Uusi sivusto]\nSiteName=Uusi sivusto\n"
+           "BaseURL=http://first.example/\nUser=maija\n");
+  TdlgSelectSite& dialog = Open();
+  QStringList shown;
+  WhenSettingsOpen(
+      [&](TdlgSettings& s) {
+        for (const char* name : {"edSiteName", "edBaseURL", "User"})
+          shown << s.findChild<QLineEdit*>(name)->text();
+        s.findChild<QLineEdit*>("edSiteName")->setText("Beta");
+        s.findChild<QLineEdit*>("edBaseURL")->setText("http://beta.example/");
+      },
+      "OKBtn");
+  Click("btnNewSite");
+  EXPECT_TRUE(settingsSeen_);
+  EXPECT_EQ(shown, (QStringList{"Uusi sivusto", "", ""}));
+  EXPECT_EQ(Entries(), (QStringList{"Beta", "Uusi sivusto"}));
+  EXPECT_EQ(Value("Uusi sivusto", "BaseURL"), "http://first.example/");
+  EXPECT_EQ(Value("Uusi sivusto", "User"), "maija");
+  EXPECT_EQ(Value("Beta", "User"), "");
+  EXPECT_EQ(siteName_, "Beta");
+  EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_F(SelectSiteTest, OkAfterACancelledNewSiteOpensTheSelectedSite)
+{
+  WriteIni("[Settings]\nLastUsed=Beta\n[A]\nSiteName=Alfa\n[B]\nSiteName=Beta\n");
+  TdlgSelectSite& dialog = Open();
+  EXPECT_EQ(siteName_, "Beta");
+  WhenSettingsOpen([](TdlgSettings&) {}, "CancelBtn");
+  Click("btnNewSite");
+  EXPECT_TRUE(settingsSeen_);
+  EXPECT_EQ(Sites()->currentText(), "Beta");
+  Click("OKBtn");
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(siteName_, "Beta");
+}
+
+TEST_F(SelectSiteTest, UnreadableFileIsReportedAndNeverReplaced)
+{
+  // A link to itself cannot be read by anyone, root included.
+  std::filesystem::create_symlink("site.ini", IniPath());
+  Open();
+  EXPECT_EQ(prompts_.Messages(), QStringList{QStringLiteral("Asetustiedostoa %1 ei voitu lukea, "
+                                                            "joten sitä ei muuteta.")
+                                                 .arg(QString::fromStdString(IniPath()))});
+  EXPECT_EQ(Entries(), QStringList{"Uusi sivusto"});
+  Click("OKBtn");
+  EXPECT_TRUE(std::filesystem::is_symlink(IniPath()));
 }
 
 } // namespace

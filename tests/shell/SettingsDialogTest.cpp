@@ -12,14 +12,17 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace orvex::test {
 namespace {
@@ -115,17 +118,17 @@ TEST_F(SettingsDialogTest, ShowsTheSiteAndTheProgramKeys)
 
 TEST_F(SettingsDialogTest, NewSiteIsWrittenInTheFixedKeyOrder)
 {
-  WriteIni("");
+  // No site.ini yet: the save creates it.
   Open("");
-  EXPECT_EQ(siteName_, "Uusi sivusto");
   EXPECT_EQ(Edit("edSiteName")->text(), "Uusi sivusto");
-  auto* fonts = Child<QComboBox>("cbFontName");
-  EXPECT_EQ(fonts->currentIndex(), -1); // "Courier New" is not installed here
-  fonts->setCurrentIndex(0);
   Edit("edBaseURL")->setText("http://new.example/");
   Click("OKBtn");
   ASSERT_TRUE(Saved()) << prompts_.Messages().join("|").toStdString();
   EXPECT_EQ(dialog_->SavedSiteName(), "Uusi sivusto");
+  EXPECT_EQ(siteName_, "Uusi sivusto");
+  // It holds the scrambled proxy password: only its owner may read it.
+  EXPECT_EQ(std::filesystem::status(IniPath()).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
   const IniFile ini(IniPath());
   EXPECT_EQ(ini.Sections(), (std::vector<std::string>{"System", "Uusi sivusto", "Settings"}));
@@ -285,6 +288,16 @@ TEST_F(SettingsDialogTest, RefusedSavesWriteNothingAndFocusTheField)
        "Välityspalvelimen portin on oltava numero.", "cbUseProxy"},
       {"font", [](SettingsDialogTest& t) { t.Child<QComboBox>("cbFontName")->setCurrentIndex(-1); },
        "Valitse lähdekoodin fontti.", "cbFontName"},
+      // Names the file cannot hold as a section title, or that belong to the program.
+      {"bracket", [](SettingsDialogTest& t) { t.Edit("edSiteName")->setText("Uusi [testi]"); },
+       "Sivuston nimessä ei voi olla merkkiä ].", "edSiteName"},
+      {"program section", [](SettingsDialogTest& t) { t.Edit("edSiteName")->setText(" Settings"); },
+       "Nimi Settings on varattu ohjelman omille asetuksille.", "edSiteName"},
+      {"program section in capitals",
+       [](SettingsDialogTest& t) { t.Edit("edSiteName")->setText("SYSTEM"); },
+       "Nimi SYSTEM on varattu ohjelman omille asetuksille.", "edSiteName"},
+      {"site list section", [](SettingsDialogTest& t) { t.Edit("edSiteName")->setText("sites"); },
+       "Nimi sites on varattu ohjelman omille asetuksille.", "edSiteName"},
   };
   for (const Case& c : cases) {
     const std::string before = Settings() + "[S]\nSiteName=S\nBaseURL=http://s.example/\n"
@@ -417,6 +430,124 @@ TEST_F(SettingsDialogTest, OnlyCancelClosesWithoutSaving)
   EXPECT_EQ(dialog_->result(), QDialog::Rejected);
   EXPECT_EQ(IniText(), before);
   EXPECT_EQ(siteName_, "S");
+}
+
+TEST_F(SettingsDialogTest, MissingFontSelectsTheSystemFixedPitchFont)
+{
+  // The family the system's fixed-pitch font resolves to ("monospace" is only an alias).
+  const QString fixed = QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
+  ASSERT_TRUE(QFontDatabase::families().contains(fixed)) << fixed.toStdString();
+  ASSERT_TRUE(QFontDatabase::isFixedPitch(fixed)) << fixed.toStdString();
+  // No key (the default "Courier New" is not installed here) and a font that is not installed.
+  for (const std::string settings : {"", "[Settings]\nContentFont=Orvex Missing Mono\n"}) {
+    WriteIni(settings + "[S]\nSiteName=S\nBaseURL=http://s.example/\n");
+    Open("S");
+    EXPECT_EQ(Child<QComboBox>("cbFontName")->currentText(), fixed) << settings;
+    Click("OKBtn");
+    ASSERT_TRUE(Saved()) << settings << prompts_.Messages().join("|").toStdString();
+    EXPECT_EQ(Value("Settings", "ContentFont"), fixed.toStdString());
+  }
+}
+
+TEST_F(SettingsDialogTest, NewSiteStartsEmptyWhateverSiteIsCalledUusiSivusto)
+{
+  const std::string before = Settings() + "SelWidth=250\n[Uusi sivusto]\nSiteName=Uusi sivusto\n"
+                                          "BaseURL=http://first.example/\nUser=maija\n"
+                                          "ProxyServer=proxy\nStyleSheet1=a.css\n";
+  WriteIni(before);
+  Open("");
+  EXPECT_EQ(Edit("edSiteName")->text(), "Uusi sivusto");
+  EXPECT_EQ(dialog_->windowTitle(), "Lumora Orvex Manager - Settings: Uusi sivusto");
+  for (const char* name : {"edBaseURL", "User", "edProxyServer"})
+    EXPECT_EQ(Edit(name)->text(), "") << name;
+  EXPECT_EQ(Child<QListWidget>("lbStyleSheets")->count(), 0);
+  // The program-wide keys are the program's.
+  EXPECT_EQ(Edit("edSelWidth")->text(), "250");
+
+  // "Poista" on a site not yet saved erases nothing.
+  prompts_.Answer(Prompts::AnswerYes);
+  Click("btnDelete");
+  EXPECT_TRUE(Saved());
+  EXPECT_EQ(IniText(), before);
+}
+
+TEST_F(SettingsDialogTest, SavingOverAnotherSiteAsksFirst)
+{
+  const std::string before = Settings() + "[Alfa]\nSiteName=Alfa\nBaseURL=http://alfa.example/\n"
+                                          "User=a\n[Beta]\nSiteName=Beta\n"
+                                          "BaseURL=http://beta.example/\nUser=b\nExtra=beta\n";
+  struct Case
+  {
+    const char* Opened; // "": a new site
+    const char* Name;
+    std::optional<int> Answer; // nothing: no question
+    bool Saved;
+    std::size_t Sites; // listed afterwards
+  };
+  const Case cases[] = {
+      {"Alfa", "Beta", Prompts::AnswerNo, false, 2}, {"Alfa", "beta", Prompts::AnswerYes, true, 1},
+      {"", "Beta", Prompts::AnswerCancel, false, 2}, {"", "BETA", Prompts::AnswerYes, true, 2},
+      {"Alfa", "ALFA", std::nullopt, true, 2},       {"", "Gamma", std::nullopt, true, 3},
+      {"Beta", "Beta", std::nullopt, true, 2},
+  };
+  for (const Case& c : cases) {
+    const std::string trace = std::string(c.Opened) + " -> " + c.Name;
+    WriteIni(before);
+    Open(c.Opened);
+    Edit("edSiteName")->setText(c.Name);
+    Edit("edBaseURL")->setText("http://new.example/");
+    Edit("User")->setText("n");
+    prompts_.ClearCalls();
+    if (c.Answer) prompts_.Answer(*c.Answer);
+    Click("OKBtn");
+    if (c.Answer) {
+      ASSERT_EQ(prompts_.Calls().size(), 1u) << trace;
+      EXPECT_EQ(prompts_.Calls()[0].Text, QStringLiteral("Sivusto %1 on jo olemassa. Korvataanko "
+                                                         "sen asetukset?")
+                                              .arg(c.Name))
+          << trace;
+      EXPECT_EQ(prompts_.Calls()[0].Buttons, Prompts::Yes | Prompts::No) << trace;
+    } else {
+      EXPECT_TRUE(prompts_.Calls().empty()) << trace;
+    }
+    EXPECT_EQ(prompts_.PendingAnswers(), 0u) << trace;
+    EXPECT_EQ(Saved(), c.Saved) << trace;
+    if (!c.Saved) {
+      EXPECT_EQ(IniText(), before) << trace;
+      EXPECT_TRUE(Edit("edSiteName")->hasFocus()) << trace;
+      continue;
+    }
+    // The saved section holds what the window showed, and nothing of the site it replaced.
+    const IniFile ini(IniPath());
+    EXPECT_EQ(Value(c.Name, "SiteName"), c.Name) << trace;
+    EXPECT_EQ(Value(c.Name, "BaseURL"), "http://new.example/") << trace;
+    EXPECT_EQ(Value(c.Name, "User"), "n") << trace;
+    EXPECT_EQ(ini.ValueExists(c.Name, "Extra"), std::string(c.Opened) == "Beta") << trace;
+    EXPECT_EQ(ListedSites(ini).size(), c.Sites) << trace;
+  }
+}
+
+TEST_F(SettingsDialogTest, UnreadableFileIsReportedAndNeverReplaced)
+{
+  // A link to itself cannot be read by anyone, root included.
+  std::filesystem::create_symlink("site.ini", IniPath());
+  const QString message = QStringLiteral("Asetustiedostoa %1 ei voitu lukea, joten sitä ei "
+                                         "muuteta.")
+                              .arg(QString::fromStdString(IniPath()));
+  Open("S");
+  EXPECT_EQ(prompts_.Messages(), QStringList{message});
+  Edit("edBaseURL")->setText("http://s.example/");
+  prompts_.ClearCalls();
+  Click("OKBtn");
+  EXPECT_EQ(prompts_.Messages(), QStringList{message});
+  EXPECT_TRUE(dialog_->isVisible());
+  prompts_.ClearCalls();
+  prompts_.Answer(Prompts::AnswerYes);
+  Click("btnDelete");
+  EXPECT_EQ(prompts_.Messages(), QStringList{message});
+  EXPECT_TRUE(dialog_->isVisible());
+  EXPECT_TRUE(std::filesystem::is_symlink(IniPath()));
+  Click("CancelBtn");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-// The help window: caption rebuilt at every show, navigation, floating and the bottom panel.
+// The help window: one show operation that rebuilds the caption and navigates each time, floating
+// above the main window only when asked to, and the bottom panel.
 #include "help/THelpForm.h"
 
 #include <QApplication>
@@ -6,46 +7,60 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QWebEngineView>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace orvex {
 namespace {
 
-TEST(HelpFormTest, EachShowRebuildsTheCaptionAndNavigates)
+TEST(HelpFormTest, EachShowRebuildsTheCaptionNavigatesAndFloatsOnlyWhenAsked)
 {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   const QString page = QUrl::fromLocalFile(folder.filePath("ohje.html")).toString();
   const QString other = QUrl::fromLocalFile(folder.filePath("toinen.html")).toString();
 
-  THelpForm help;
+  QWidget main;
+  main.show();
+  THelpForm help(&main);
   auto* browser = help.findChild<QWebEngineView*>(QStringLiteral("wbHelp"));
   auto* close = help.findChild<QPushButton*>(QStringLiteral("btnClose"));
   ASSERT_NE(browser, nullptr);
   ASSERT_NE(close, nullptr);
   EXPECT_EQ(close->text(), QStringLiteral("Sulje"));
 
-  help.SetHelpUrl(page);
-  help.SetFloat(true);
-  help.ShowHelp();
-  QApplication::processEvents();
-  EXPECT_TRUE(help.windowFlags() & Qt::WindowStaysOnTopHint);
-  EXPECT_EQ(help.windowTitle(), QStringLiteral("Lumora Orvex Manager Ohje ") + page);
-  EXPECT_EQ(browser->url().toString(), page);
-
-  close->click();
-  EXPECT_FALSE(help.isVisible());
-  help.SetHelpUrl(other);
-  help.SetFloat(false);
-  help.ShowHelp();
-  QApplication::processEvents();
-  EXPECT_FALSE(help.windowFlags() & Qt::WindowStaysOnTopHint);
-  EXPECT_EQ(help.windowTitle(), QStringLiteral("Lumora Orvex Manager Ohje ") + other);
-  EXPECT_EQ(browser->url().toString(), other);
-
-  // Shown again while open: still one address in the caption.
-  help.ShowHelp();
-  EXPECT_EQ(help.windowTitle(), QStringLiteral("Lumora Orvex Manager Ohje ") + other);
+  struct Case
+  {
+    QString Address;
+    bool Float;
+    bool CloseFirst;
+  };
+  const Case cases[] = {
+      {page, true, false},   {other, false, true}, // shown again after "Sulje"
+      {page, false, false},  // shown again while open, after the user went elsewhere
+      {other, true, false},  // floating switched on while open
+      {other, false, false}, // and off again
+  };
+  for (const Case& c : cases) {
+    const std::string trace = c.Address.toStdString() + (c.Float ? " floating" : "");
+    if (c.CloseFirst) {
+      close->click();
+      ASSERT_FALSE(help.isVisible());
+    } else if (help.isVisible()) {
+      browser->setUrl(QUrl(c.Address == page ? other : page));
+    }
+    help.ShowHelp(c.Address, c.Float);
+    QApplication::processEvents();
+    EXPECT_TRUE(help.isVisible()) << trace;
+    EXPECT_EQ(help.windowTitle(), QStringLiteral("Lumora Orvex Manager Ohje ") + c.Address)
+        << trace;
+    EXPECT_EQ(browser->url().toString(), c.Address) << trace;
+    EXPECT_EQ(bool(help.windowFlags() & Qt::WindowStaysOnTopHint), c.Float) << trace;
+    // Not floating, it is a window of its own that the main window may cover.
+    ASSERT_NE(help.windowHandle(), nullptr);
+    EXPECT_EQ(help.windowHandle()->transientParent(), c.Float ? main.windowHandle() : nullptr)
+        << trace;
+  }
 
   // "Sulje" stays in the middle of the bottom panel.
   auto* bottom = help.findChild<QWidget*>(QStringLiteral("pnlBottom"));
