@@ -24,15 +24,13 @@ public:
   // The address shown last (the default help address before the first show).
   QString HelpUrl() const { return helpUrl_; }
 
-  // The two halves of ShowHelp for callers that show the window themselves: a plain show()
-  // navigates to HelpUrl.
-  void SetHelpUrl(const QString& address) { helpUrl_ = address; }
-  void SetFloat(bool onTop);
-
 protected:
   void showEvent(QShowEvent* event) override;
 
 private:
+  // The two halves of ShowHelp: a plain show() navigates to HelpUrl.
+  void SetHelpUrl(const QString& address) { helpUrl_ = address; }
+  void SetFloat(bool onTop);
   void Navigate();
 
   QString designedCaption_;

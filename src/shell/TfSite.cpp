@@ -482,14 +482,8 @@ void TfSite::actHelpExecute()
     ShellOpen(address);
     return;
   }
-  if (help_ == nullptr) {
-    help_ = new THelpForm(this);
-    help_->setWindowFlag(Qt::Window, true);
-  }
-  help_->SetFloat(settings.HelpOnFloat);
-  help_->SetHelpUrl(address);
-  help_->show();
-  help_->raise();
+  if (help_ == nullptr) help_ = new THelpForm(this);
+  help_->ShowHelp(address, settings.HelpOnFloat);
 }
 
 void TfSite::actRefreshExecute()
