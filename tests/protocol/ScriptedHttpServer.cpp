@@ -1,10 +1,9 @@
 #include "ScriptedHttpServer.h"
+#include "support/LoopbackSocket.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <cctype>
 #include <chrono>
-#include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
@@ -57,17 +56,9 @@ ScriptedHttpServer::~ScriptedHttpServer()
 
 void ScriptedHttpServer::Start()
 {
-  listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (listenFd_ < 0 || ::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-      ::listen(listenFd_, 16) != 0 ||
-      ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-    throw std::runtime_error("cannot listen on 127.0.0.1");
-  port_ = ntohs(address.sin_port);
-  thread_ = std::thread([this] { Serve(); });
+  listenFd_ = ListenOnLoopback(port_);
+  thread_ =
+      std::thread([this] { ServeOneByOne(listenFd_, stop_, [this](int fd) { Handle(fd); }); });
 }
 
 std::string ScriptedHttpServer::BaseUrl() const
@@ -108,18 +99,6 @@ std::vector<std::string> ScriptedHttpServer::Requests() const
 {
   std::lock_guard lock(mutex_);
   return requests_;
-}
-
-void ScriptedHttpServer::Serve()
-{
-  while (!stop_) {
-    pollfd p{listenFd_, POLLIN, 0};
-    if (::poll(&p, 1, 20) <= 0) continue;
-    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) continue;
-    Handle(fd);
-    ::close(fd);
-  }
 }
 
 void ScriptedHttpServer::Handle(int fd)

@@ -61,7 +61,6 @@ private:
     bool Stall = false;
   };
   void Start();
-  void Serve();
   void Handle(int fd);
 
   int listenFd_ = -1;

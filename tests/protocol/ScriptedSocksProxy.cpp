@@ -1,9 +1,7 @@
 #include "ScriptedSocksProxy.h"
+#include "support/LoopbackSocket.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <stdexcept>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -36,19 +34,11 @@ void Send(int fd, const std::string& bytes)
 
 ScriptedSocksProxy::ScriptedSocksProxy(Version version, std::uint8_t reply)
     : version_(version),
-      reply_(reply)
+      reply_(reply),
+      listenFd_(ListenOnLoopback(port_))
 {
-  listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (listenFd_ < 0 || ::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-      ::listen(listenFd_, 16) != 0 ||
-      ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-    throw std::runtime_error("cannot listen on 127.0.0.1");
-  port_ = ntohs(address.sin_port);
-  thread_ = std::thread([this] { Serve(); });
+  thread_ =
+      std::thread([this] { ServeOneByOne(listenFd_, stop_, [this](int fd) { Handle(fd); }); });
 }
 
 ScriptedSocksProxy::~ScriptedSocksProxy()
@@ -56,18 +46,6 @@ ScriptedSocksProxy::~ScriptedSocksProxy()
   stop_ = true;
   if (thread_.joinable()) thread_.join();
   if (listenFd_ >= 0) ::close(listenFd_);
-}
-
-void ScriptedSocksProxy::Serve()
-{
-  while (!stop_) {
-    pollfd p{listenFd_, POLLIN, 0};
-    if (::poll(&p, 1, 20) <= 0) continue;
-    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) continue;
-    Handle(fd);
-    ::close(fd);
-  }
 }
 
 void ScriptedSocksProxy::Handle(int fd)

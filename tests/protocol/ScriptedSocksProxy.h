@@ -25,13 +25,12 @@ public:
   int Port() const { return port_; }
 
 private:
-  void Serve();
   void Handle(int fd);
 
   Version version_;
   std::uint8_t reply_;
-  int listenFd_ = -1;
   int port_ = 0;
+  int listenFd_ = -1;
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
