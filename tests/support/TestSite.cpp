@@ -13,7 +13,7 @@ namespace orvex::test {
 
 namespace fs = std::filesystem;
 
-TestSite::TestSite(bool demo)
+TestSite::TestSite(bool demo, const std::string& sqlLogFile)
 {
   std::string pattern = (fs::temp_directory_path() / "orvex-site.XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary site root");
@@ -22,6 +22,7 @@ TestSite::TestSite(bool demo)
   std::string error;
   devserver::SiteServerOptions options;
   options.Root = root_;
+  options.SqlLogFile = sqlLogFile;
   // The server's request log only when asked for (ORVEX_TEST_SITE_LOG=1).
   const char* log = std::getenv("ORVEX_TEST_SITE_LOG");
   if (log && std::string(log) == "1")
