@@ -5,8 +5,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -38,6 +40,8 @@ struct SiteContext
   SiteDatabase& Database;
   SessionTable& Sessions;
   std::size_t MaxUploadBytes = 0;
+  // Told every SQL statement the table module receives; null: nobody listens.
+  std::function<void(std::string_view)> LogSql;
 };
 
 struct ModuleRequest

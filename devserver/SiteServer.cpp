@@ -12,6 +12,7 @@
 #include "devserver/SiteDatabase.h"
 #include "devserver/SitePath.h"
 #include "devserver/SiteSchema.h"
+#include "devserver/SqlLog.h"
 #include "devserver/TableModule.h"
 #include "devserver/TextHelpers.h"
 
@@ -166,8 +167,15 @@ bool SiteServer::Open(std::string& error)
   database_ = SiteDatabase::Open(databasePath.string(), error);
   if (!database_ || !SiteSchema::Create(*database_, error)) return false;
   sessions_ = std::make_unique<SessionTable>(options_.SessionIdle);
-  context_ = std::make_unique<SiteContext>(
-      SiteContext{fs::absolute(options_.Root), *database_, *sessions_, options_.MaxUploadBytes});
+  std::function<void(std::string_view)> logSql;
+  if (!options_.SqlLogFile.empty()) {
+    sqlLog_ = std::make_unique<SqlLog>();
+    if (!sqlLog_->Open(options_.SqlLogFile, error)) return false;
+    logSql = [log = sqlLog_.get()](std::string_view sql) { log->Write(sql); };
+  }
+  context_ =
+      std::make_unique<SiteContext>(SiteContext{fs::absolute(options_.Root), *database_, *sessions_,
+                                                options_.MaxUploadBytes, std::move(logSql)});
   login_ = std::make_unique<LoginModule>(*context_);
   file_ = std::make_unique<FileModule>(*context_);
   content_ = std::make_unique<ContentModule>(*context_);

@@ -30,6 +30,7 @@ class FileModule;
 class ContentModule;
 class TableModule;
 class RightsModule;
+class SqlLog;
 
 struct SiteServerOptions
 {
@@ -41,6 +42,8 @@ struct SiteServerOptions
   std::string TlsCertificate; // both set: HTTPS
   std::string TlsKey;
   std::size_t MaxUploadBytes = std::size_t{64} * 1024 * 1024;
+  // When set, every SQL statement the table module receives is appended to this file.
+  std::filesystem::path SqlLogFile;
   // One line per request (method, module, action, return code, milliseconds); null: none.
   std::function<void(const std::string&)> Log;
 };
@@ -81,6 +84,7 @@ private:
   void HandlePublic(const httplib::Request& request, httplib::Response& response);
 
   SiteServerOptions options_;
+  std::unique_ptr<SqlLog> sqlLog_;
   std::unique_ptr<SiteDatabase> database_;
   std::unique_ptr<SessionTable> sessions_;
   std::unique_ptr<SiteContext> context_;

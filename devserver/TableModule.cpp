@@ -214,6 +214,10 @@ void TableModule::Handle(const ModuleRequest& request, ModuleReply& reply)
     return;
   }
   const std::string sql(query->Data);
+  // The SQL log takes the statements of select, executeupdate, querytable and tablequerysql; the
+  // write-back actions carry documents, no statements.
+  const bool statement = action != "tableinsert" && action != "tableupdate";
+  if (statement && site_.LogSql) site_.LogSql(sql);
   if (action == "select")
     Select(sql, reply);
   else if (action == "executeupdate")

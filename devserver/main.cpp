@@ -31,6 +31,9 @@ const char* kHelp =
     "  --session-minutes N    idle minutes after which a session ends (default 30)\n"
     "  --tls-cert FILE        PEM certificate: serve HTTPS (needs --tls-key)\n"
     "  --tls-key FILE         PEM private key of the certificate\n"
+    "  --log-sql FILE         append every SQL statement the table module receives (select,\n"
+    "                         executeupdate, querytable, tablequerysql) to FILE, one statement\n"
+    "                         per line; CR, LF and \\ are written as \\r, \\n and \\\\\n"
     "  --help                 show this text\n"
     "\n"
     "Prints \"Listening on <base address>\" once it accepts requests and logs one line per\n"
@@ -95,6 +98,9 @@ int main(int argc, char** argv)
       if (!value(options.TlsCertificate)) return Fail("--tls-cert needs a file");
     } else if (arg == "--tls-key") {
       if (!value(options.TlsKey)) return Fail("--tls-key needs a file");
+    } else if (arg == "--log-sql") {
+      if (!value(text) || text.empty()) return Fail("--log-sql needs a file");
+      options.SqlLogFile = text;
     } else {
       return Fail("unknown option " + arg + " (see --help)");
     }

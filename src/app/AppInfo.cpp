@@ -30,6 +30,11 @@ QString ProgramVersion()
   return QStringLiteral("3.12.1.4");
 }
 
+QString ClientName()
+{
+  return QStringLiteral("Orvex Manager");
+}
+
 std::string DefaultHelpUrl()
 {
   return "https://ohje.lumora.example/orvex/";

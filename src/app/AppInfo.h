@@ -1,6 +1,7 @@
 #pragma once
 // Program-wide names: the designed and the current application title (window captions and the
-// question dialog use the current one), the program version and the default help address.
+// question dialog use the current one), the program version, the client name and the default help
+// address.
 
 #include <QString>
 #include <string>
@@ -14,6 +15,8 @@ QString ApplicationTitle();
 void SetApplicationTitle(const QString& title);
 // "3.12.1.4"
 QString ProgramVersion();
+// "Orvex Manager": the client name the engine sends at login and the about box shows.
+QString ClientName();
 // The help address used when site.ini names none.
 std::string DefaultHelpUrl();
 

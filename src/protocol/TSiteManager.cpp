@@ -13,6 +13,7 @@
 #include <exception>
 #include <fcntl.h>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -29,6 +30,14 @@ constexpr const char* ProtocolErrorPrefix =
     "(EIdHTTPProtocolException) Cannot connect to the server! \r\n";
 constexpr const char* SslLibraryErrorPrefix =
     "(EIdOSSLCouldNotLoadSSLLibrary) Cannot load SSL library! \r\n";
+constexpr const char* SocksRequestFailedPrefix =
+    "(EIdSocksRequestServerFailed) Cannot connect to the server! \r\n";
+constexpr const char* SocksRefusedPrefix =
+    "(EIdSocksServerConnectionRefusedError) Server disconnected! \r\n";
+// The longest wait for transfer activity before the wait hook and the stall watch run again, and
+// the shortest time between two calls of the hook (a busy transfer would call it far too often).
+constexpr int WaitSliceMs = 50;
+constexpr int TickSpacingMs = 20;
 
 void GlobalCurlInit()
 {
@@ -132,7 +141,8 @@ const char* CurlCodeName(CURLcode code)
   }
 }
 
-// What one exchange collects while libcurl runs it.
+// What one exchange collects while libcurl runs it. Nothing thrown may leave a libcurl callback:
+// each one catches everything, records it here and makes libcurl end the transfer.
 struct Exchange
 {
   std::vector<std::string> headers; // lines of the latest response head
@@ -142,43 +152,78 @@ struct Exchange
   std::string body;             // a copy, kept only when the body becomes the error text
   std::string streamError;      // a failure of the sink or of the request body
   TBodyStream* upload = nullptr;
+  std::uint64_t sinkLimit = 0; // bound of the body given to the sink
+  std::uint64_t keepLimit = 0; // bound of the kept copy
+  std::uint64_t bodyBytes = 0;
+  bool tooLarge = false;
+  std::uint64_t received = 0; // head and body bytes: the stall watch sees them move
+  bool connected = false;     // the connection phase is over; the stall watch starts
 };
+
+// The text of what was thrown. Never throws itself (it runs inside catch blocks of callbacks).
+std::string ExceptionText(std::exception_ptr error) noexcept
+{
+  try {
+    try {
+      std::rethrow_exception(std::move(error));
+    } catch (const std::exception& e) {
+      return e.what();
+    } catch (...) {
+      return "unknown exception";
+    }
+  } catch (...) {
+    return {}; // no memory for the text; the transfer still ends as a failure
+  }
+}
 
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user)
 {
   auto& exchange = *static_cast<Exchange*>(user);
-  std::string_view line(data, size * count);
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-    line.remove_suffix(1);
-  // A new status line starts a new head (an interim 1xx answer or a proxy's CONNECT answer came
-  // first); only the final response's lines count.
-  if (line.substr(0, 5) == "HTTP/") {
-    exchange.statusLine.assign(line);
-    exchange.headers.clear();
-  } else if (!line.empty()) {
-    exchange.headers.emplace_back(line);
+  try {
+    std::string_view line(data, size * count);
+    exchange.received += line.size();
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+      line.remove_suffix(1);
+    // A new status line starts a new head (an interim 1xx answer or a proxy's CONNECT answer
+    // came first); only the final response's lines count.
+    if (line.substr(0, 5) == "HTTP/") {
+      exchange.statusLine.assign(line);
+      exchange.headers.clear();
+    } else if (!line.empty()) {
+      exchange.headers.emplace_back(line);
+    }
+    return size * count;
+  } catch (...) {
+    exchange.streamError = ExceptionText(std::current_exception());
+    return 0; // ends the transfer
   }
-  return size * count;
 }
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user)
 {
   auto& exchange = *static_cast<Exchange*>(user);
-  const std::string_view piece(data, size * count);
-  if (!exchange.keepBody) {
-    // The whole head has arrived: a refusal's body is kept to become the error text.
-    const auto code = HeaderValue(exchange.headers, "Site-return-code");
-    const auto number = code ? ParseDecimal(*code) : std::nullopt;
-    exchange.keepBody = code && !code->empty() && !(number && (*number == 0 || *number == 100));
-  }
-  if (*exchange.keepBody) exchange.body.append(piece);
   try {
+    const std::string_view piece(data, size * count);
+    exchange.received += piece.size();
+    if (!exchange.keepBody) {
+      // The whole head has arrived: a refusal's body is kept to become the error text.
+      const auto code = HeaderValue(exchange.headers, "Site-return-code");
+      const auto number = code ? ParseDecimal(*code) : std::nullopt;
+      exchange.keepBody = code && !code->empty() && !(number && (*number == 0 || *number == 100));
+    }
+    exchange.bodyBytes += piece.size();
+    if (exchange.bodyBytes > exchange.sinkLimit ||
+        (*exchange.keepBody && exchange.bodyBytes > exchange.keepLimit)) {
+      exchange.tooLarge = true;
+      return 0;
+    }
+    if (*exchange.keepBody) exchange.body.append(piece);
     if (*exchange.sink) (*exchange.sink)(piece);
-  } catch (const std::exception& e) {
-    exchange.streamError = e.what();
+    return piece.size();
+  } catch (...) {
+    exchange.streamError = ExceptionText(std::current_exception());
     return 0; // ends the transfer with a write error
   }
-  return piece.size();
 }
 
 std::size_t OnUpload(char* buffer, std::size_t size, std::size_t count, void* user)
@@ -186,8 +231,8 @@ std::size_t OnUpload(char* buffer, std::size_t size, std::size_t count, void* us
   auto& exchange = *static_cast<Exchange*>(user);
   try {
     return exchange.upload->Read(buffer, size * count);
-  } catch (const std::exception& e) {
-    exchange.streamError = e.what();
+  } catch (...) {
+    exchange.streamError = ExceptionText(std::current_exception());
     return CURL_READFUNC_ABORT;
   }
 }
@@ -196,8 +241,174 @@ int OnSeek(void* user, curl_off_t offset, int origin)
 {
   auto& exchange = *static_cast<Exchange*>(user);
   if (origin != SEEK_SET || offset != 0) return CURL_SEEKFUNC_CANTSEEK;
-  exchange.upload->Rewind();
-  return CURL_SEEKFUNC_OK;
+  try {
+    exchange.upload->Rewind();
+    return CURL_SEEKFUNC_OK;
+  } catch (...) {
+    exchange.streamError = ExceptionText(std::current_exception());
+    return CURL_SEEKFUNC_FAIL;
+  }
+}
+
+// Called once the connection (proxy and TLS handshakes included) is made, before the request.
+int OnConnected(void* user, char*, char*, int, int)
+{
+  static_cast<Exchange*>(user)->connected = true;
+  return CURL_PREREQFUNC_OK;
+}
+
+// The SOCKS row of a proxy failure: the proxy refused the connection, or its request to the
+// server failed for another reason it answered with; none for failures of the proxy itself.
+const char* SocksPrefix(long proxyCode)
+{
+  switch (static_cast<CURLproxycode>(proxyCode)) {
+  case CURLPX_REPLY_CONNECTION_REFUSED:
+    return SocksRefusedPrefix;
+  case CURLPX_REQUEST_FAILED:
+  case CURLPX_IDENTD:
+  case CURLPX_IDENTD_DIFFER:
+  case CURLPX_REPLY_GENERAL_SERVER_FAILURE:
+  case CURLPX_REPLY_NOT_ALLOWED:
+  case CURLPX_REPLY_NETWORK_UNREACHABLE:
+  case CURLPX_REPLY_HOST_UNREACHABLE:
+  case CURLPX_REPLY_TTL_EXPIRED:
+  case CURLPX_REPLY_COMMAND_NOT_SUPPORTED:
+  case CURLPX_REPLY_ADDRESS_TYPE_NOT_SUPPORTED:
+  case CURLPX_REPLY_UNASSIGNED:
+    return SocksRequestFailedPrefix;
+  default:
+    return nullptr;
+  }
+}
+
+// A short Finnish description of the request (ISO-8859-15) for the wait notice, from the module
+// and action of its address.
+std::string Describe(std::string_view url)
+{
+  const auto query = [url](std::string_view key) -> std::string_view {
+    for (const char* lead : {"?", "&"}) {
+      const std::string pattern = std::string(lead) + std::string(key) + "=";
+      const std::size_t at = url.find(pattern);
+      if (at == std::string_view::npos) continue;
+      const std::string_view rest = url.substr(at + pattern.size());
+      return rest.substr(0, rest.find('&'));
+    }
+    return {};
+  };
+  struct Entry
+  {
+    std::string_view module, action;
+    const char* text;
+  };
+  static constexpr Entry entries[] = {
+      {"login", "login", "Kirjaudutaan sis\xe4\xe4n"},
+      {"file", "upload", "L\xe4hetet\xe4\xe4n tiedostoa"},
+      {"file", "download", "Haetaan tiedostoa"},
+      {"file", "delete", "Poistetaan tiedostoa"},
+      {"file", "list", "Haetaan tiedostoluetteloa"},
+      {"file", "mkdir", "Luodaan kansiota"},
+      {"file", "rmdir", "Poistetaan kansiota"},
+      {"content", "get", "Haetaan sis\xe4lt\xf6\xe4"},
+      {"content", "update", "Tallennetaan sis\xe4lt\xf6\xe4"},
+      {"table", "select", "Haetaan tietoja"},
+      {"table", "querytable", "Haetaan tietoja"},
+      {"table", "tablequerysql", "Haetaan tietoja"},
+      {"table", "executeupdate", "Tallennetaan tietoja"},
+      {"table", "tableinsert", "Tallennetaan tietoja"},
+      {"table", "tableupdate", "Tallennetaan tietoja"},
+      {"rights", "get_group_rights", "Haetaan oikeuksia"},
+  };
+  const std::string_view module = query("module");
+  const std::string_view action = query("action");
+  for (const Entry& entry : entries)
+    if (entry.module == module && entry.action == action) return entry.text;
+  return "Odotetaan palvelimen vastausta";
+}
+
+// How a transfer run by RunTransfer ended when libcurl did not end it itself.
+enum class Stop
+{
+  None,
+  Stalled,
+  Cancelled,
+  HookFailed,
+  MultiFailed
+};
+
+struct TransferEnd
+{
+  CURLcode code = CURLE_OK;
+  Stop stop = Stop::None;
+  std::string detail; // the hook's error or the multi interface's text
+};
+
+struct MultiDeleter
+{
+  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+
+// Runs the transfer of h in short slices, so that tick (given the elapsed milliseconds, answering
+// whether to cancel) runs at least every WaitSliceMs whatever the transfer does, and a connected
+// transfer that moves no byte for stallMs is ended.
+TransferEnd RunTransfer(CURL* h, const Exchange& exchange, std::uint32_t stallMs,
+                        const std::function<bool(std::uint32_t)>& tick)
+{
+  using Clock = std::chrono::steady_clock;
+  TransferEnd end;
+  std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+  if (!multi || curl_multi_add_handle(multi.get(), h) != CURLM_OK) {
+    end.stop = Stop::MultiFailed;
+    end.detail = "cannot start the transfer";
+    return end;
+  }
+  const auto started = Clock::now();
+  auto lastMove = started;
+  auto lastTick = started;
+  std::uint64_t moved = 0;
+  while (true) {
+    int running = 0;
+    const CURLMcode performed = curl_multi_perform(multi.get(), &running);
+    if (performed != CURLM_OK) {
+      end.stop = Stop::MultiFailed;
+      end.detail = curl_multi_strerror(performed);
+      break;
+    }
+    if (running == 0) {
+      int left = 0;
+      while (const CURLMsg* message = curl_multi_info_read(multi.get(), &left))
+        if (message->msg == CURLMSG_DONE) end.code = message->data.result;
+      break;
+    }
+    const auto now = Clock::now();
+    curl_off_t sent = 0;
+    curl_easy_getinfo(h, CURLINFO_SIZE_UPLOAD_T, &sent);
+    const std::uint64_t bytes = exchange.received + static_cast<std::uint64_t>(sent);
+    // Until the connection is made the connect time-out is libcurl's to keep.
+    if (!exchange.connected || bytes != moved) {
+      moved = bytes;
+      lastMove = now;
+    } else if (now - lastMove >= std::chrono::milliseconds(stallMs)) {
+      end.stop = Stop::Stalled;
+      break;
+    }
+    if (tick && now - lastTick >= std::chrono::milliseconds(TickSpacingMs)) {
+      lastTick = now;
+      const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - started);
+      try {
+        if (tick(static_cast<std::uint32_t>(elapsed.count()))) {
+          end.stop = Stop::Cancelled;
+          break;
+        }
+      } catch (...) {
+        end.stop = Stop::HookFailed;
+        end.detail = ExceptionText(std::current_exception());
+        break;
+      }
+    }
+    curl_multi_poll(multi.get(), nullptr, 0, WaitSliceMs, nullptr);
+  }
+  curl_multi_remove_handle(multi.get(), h);
+  return end;
 }
 
 struct CurlDeleter
@@ -265,7 +476,11 @@ void TSiteManager::SetSleeper(std::function<void(std::uint32_t)> sleepMs)
 
 void TSiteManager::SetHost(std::string value)
 {
-  if (value != host_) sessionActive_ = false;
+  // The session of one site never goes to another host.
+  if (value != host_) {
+    sessionActive_ = false;
+    sessionId_.clear();
+  }
   host_ = std::move(value);
 }
 
@@ -364,7 +579,8 @@ bool TSiteManager::Login()
     const std::function<void(std::string_view)> sink = [&scratch](std::string_view piece) {
       scratch.append(piece);
     };
-    ok = SendRequest(RequestUrl("login", "login"), true, sink, &stream) && ParseSessionCookie();
+    ok = Transfer(RequestUrl("login", "login"), true, sink, &stream, {false, true}) &&
+         ParseSessionCookie();
   }
   if (ok) {
     connected_ = true;
@@ -404,11 +620,39 @@ bool TSiteManager::ParseSessionCookie()
   return false;
 }
 
+void TSiteManager::SetTimeouts(std::uint32_t connectMs, std::uint32_t stallMs)
+{
+  connectTimeoutMs_ = connectMs != 0 ? connectMs : 15000;
+  stallLimitMs_ = stallMs != 0 ? stallMs : 60000;
+}
+
+const char* TSiteManager::CancelledText()
+{
+  return "Palvelinkutsu keskeytettiin.";
+}
+
+const char* TSiteManager::BusyText()
+{
+  return "Toinen palvelinkutsu on kesken.";
+}
+
 bool TSiteManager::SendRequest(const std::string& url, bool isPost,
                                const std::function<void(std::string_view)>& sink, TBodyStream* body)
 {
-  while (requestBusy_)
-    sleepMs_(10);
+  return Transfer(url, isPost, sink, body, ExchangeKind{});
+}
+
+bool TSiteManager::Transfer(const std::string& url, bool isPost,
+                            const std::function<void(std::string_view)>& sink, TBodyStream* body,
+                            ExchangeKind kind)
+{
+  // All calls come from one thread, so a request that finds another in flight was started from
+  // inside it (the wait hook's event processing, a sink): waiting for it would never end.
+  if (requestBusy_) {
+    returnCode_ = 1;
+    errorText_ = BusyText();
+    return false;
+  }
 
   ++requestCount_;
   accumulatedSeconds_ += LapSeconds(throttleTimer_);
@@ -424,6 +668,10 @@ bool TSiteManager::SendRequest(const std::string& url, bool isPost,
     bool& flag;
     ~BusyClear() { flag = false; }
   } busyClear{requestBusy_};
+  // A request refused meanwhile may have set its own Content-Type; this one's stays.
+  Restorer<std::string> keepContentType(contentType_, contentType_);
+  cancelled_ = false;
+  const int previousCode = returnCode_;
 
   errorText_.clear();
   responseHeaders_.clear();
@@ -433,6 +681,8 @@ bool TSiteManager::SendRequest(const std::string& url, bool isPost,
   TBodyStream empty;
   exchange.upload = body != nullptr ? body : &empty;
   exchange.upload->Rewind();
+  exchange.keepLimit = maxBodyBytes_;
+  exchange.sinkLimit = kind.InMemory ? maxBodyBytes_ : std::numeric_limits<std::uint64_t>::max();
 
   std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
   if (!curl) {
@@ -454,7 +704,8 @@ bool TSiteManager::SendRequest(const std::string& url, bool isPost,
   addHeader("Content-Type: " + contentType_);
   // No "Expect: 100-continue" round trip before large bodies.
   addHeader("Expect:");
-  if (!sessionId_.empty()) addHeader("Cookie: JSESSIONID=" + sessionId_ + ";");
+  // A login never carries the session it is about to replace.
+  if (kind.WithCookie && !sessionId_.empty()) addHeader("Cookie: JSESSIONID=" + sessionId_ + ";");
 
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -464,6 +715,9 @@ bool TSiteManager::SendRequest(const std::string& url, bool isPost,
   // Each request opens and closes its own connection.
   curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
   curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeoutMs_));
+  curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, &OnConnected);
+  curl_easy_setopt(h, CURLOPT_PREREQDATA, &exchange);
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &OnHeader);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &exchange);
@@ -496,64 +750,110 @@ bool TSiteManager::SendRequest(const std::string& url, bool isPost,
   }
 
   if (OnRequest) OnRequest(isPost, url);
-  const CURLcode result = curl_easy_perform(h);
+  bool waited = false;
+  std::function<bool(std::uint32_t)> tick;
+  if (OnWait) {
+    tick = [this, &waited, what = Describe(url)](std::uint32_t elapsedMs) {
+      waited = true;
+      return OnWait(elapsedMs, what);
+    };
+  }
+  const TransferEnd end = RunTransfer(h, exchange, stallLimitMs_, tick);
+  if (waited && OnWaitEnd) {
+    try {
+      OnWaitEnd();
+    } catch (...) {
+      // The exchange's own outcome is what the caller is told.
+    }
+  }
   long status = 0;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+  long proxyCode = CURLPX_OK;
+  curl_easy_getinfo(h, CURLINFO_PROXY_ERROR, &proxyCode);
   curl.reset();
   responseHeaders_ = std::move(exchange.headers);
 
+  returnCode_ = 1;
+  switch (end.stop) {
+  case Stop::Cancelled:
+    cancelled_ = true;
+    errorText_ = CancelledText();
+    return false;
+  case Stop::Stalled:
+    errorText_ = std::string("Error! (CURLE_OPERATION_TIMEDOUT = ") +
+                 curl_easy_strerror(CURLE_OPERATION_TIMEDOUT) + ": no byte moved for " +
+                 std::to_string(stallLimitMs_) + " ms)";
+    return false;
+  case Stop::HookFailed:
+    errorText_ = "Error! (WaitError = " + end.detail + ")";
+    return false;
+  case Stop::MultiFailed:
+    errorText_ = "Error! (CURLMcode = " + end.detail + ")";
+    return false;
+  case Stop::None:
+    break;
+  }
+
+  const CURLcode result = end.code;
   if (result != CURLE_OK) {
     const std::string message = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(result);
-    if (result == CURLE_UNSUPPORTED_PROTOCOL && StartsWithNoCase(url, "https:") && !CurlHasTls()) {
-      // Later requests go out without TLS.
+    if (exchange.tooLarge) {
+      errorText_ = "Error! (ResponseTooLarge = The answer is larger than " +
+                   std::to_string(maxBodyBytes_) + " bytes)";
+    } else if (!exchange.streamError.empty()) {
+      errorText_ = "Error! (StreamError = " + exchange.streamError + ")";
+    } else if (const char* socks = result == CURLE_PROXY ? SocksPrefix(proxyCode) : nullptr) {
+      errorText_ = socks + message;
+    } else if (result == CURLE_UNSUPPORTED_PROTOCOL && StartsWithNoCase(url, "https:") &&
+               !CurlHasTls()) {
+      // Later requests go out without TLS; the return code is left as it was.
+      returnCode_ = previousCode;
       errorText_ = SslLibraryErrorPrefix + message;
       http_->tlsAttached = false;
       sslAvailable_ = false;
-      return false;
-    }
-    returnCode_ = 1;
-    if (!exchange.streamError.empty())
-      errorText_ = "Error! (StreamError = " + exchange.streamError + ")";
-    else
+    } else {
       errorText_ = std::string("Error! (") + CurlCodeName(result) + " = " + message + ")";
+    }
     return false;
   }
   if (status >= 400) {
-    returnCode_ = 1;
     errorText_ = ProtocolErrorPrefix + exchange.statusLine;
     return false;
   }
 
   const auto code = HeaderValue(responseHeaders_, "Site-return-code");
   if (!code || code->empty()) {
-    returnCode_ = 1;
     errorText_ = "Unknown error!";
     return false;
   }
   const auto number = ParseDecimal(*code);
   if (!number) {
-    returnCode_ = 1;
     errorText_ = "Error! (ConversionError = '" + *code + "' is not a valid return code)";
     return false;
   }
   returnCode_ = *number;
-  if (returnCode_ != 0 && returnCode_ != 100) errorText_ = std::move(exchange.body);
+  // Set in every case: a request refused meanwhile may have left its text.
+  errorText_ = returnCode_ != 0 && returnCode_ != 100 ? std::move(exchange.body) : std::string();
   return true;
 }
 
 bool TSiteManager::RepeatAfterLogin(const std::string& url, bool isPost,
                                     const std::function<void(std::string_view)>& sink,
-                                    TBodyStream* body, const std::function<void()>& rewindSink)
+                                    TBodyStream* body, const std::function<void()>& rewindSink,
+                                    ExchangeKind kind)
 {
   const std::string contentType = contentType_;
   rewindSink();
   if (Login()) contentType_ = contentType;
-  return SendRequest(url, isPost, sink, body);
+  // A cancelled login ends the operation: the user has asked for nothing more.
+  if (cancelled_) return false;
+  return Transfer(url, isPost, sink, body, kind);
 }
 
 bool TSiteManager::GetText(const std::string& url)
 {
   CheckSessionTimeout();
+  if (cancelled_) return false;
   contentType_ = DefaultContentType;
   std::string text;
   const std::function<void(std::string_view)> sink = [&text](std::string_view piece) {
@@ -561,7 +861,7 @@ bool TSiteManager::GetText(const std::string& url)
   };
   bool ok = SendRequest(url, false, sink, nullptr);
   if (ok && returnCode_ == 100 && sessionActive_)
-    ok = RepeatAfterLogin(url, false, sink, nullptr, [&text] { text.clear(); });
+    ok = RepeatAfterLogin(url, false, sink, nullptr, [&text] { text.clear(); }, {});
   if (!ok || returnCode_ != 0) return false;
   responseText_ = std::move(text);
   return true;
@@ -569,22 +869,25 @@ bool TSiteManager::GetText(const std::string& url)
 
 bool TSiteManager::DownloadToFile(const std::string& url, std::FILE* file)
 {
-  CheckSessionTimeout();
-  contentType_ = DefaultContentType;
   responseText_.clear();
+  CheckSessionTimeout();
+  if (cancelled_) return false;
+  contentType_ = DefaultContentType;
   const off_t start = ::ftello(file);
   const std::function<void(std::string_view)> sink = [file](std::string_view piece) {
     if (std::fwrite(piece.data(), 1, piece.size(), file) != piece.size())
       throw std::runtime_error(std::string("Cannot write the local file. ") + std::strerror(errno));
   };
-  bool ok = SendRequest(url, false, sink, nullptr);
+  // The file is the bound: the body is not held in memory.
+  const ExchangeKind toFile{true, false};
+  bool ok = Transfer(url, false, sink, nullptr, toFile);
   if (ok && returnCode_ == 100 && sessionActive_) {
     const auto rewind = [file, start] {
       std::fflush(file);
       if (start >= 0 && ::fseeko(file, start, SEEK_SET) == 0)
         (void)::ftruncate(::fileno(file), start);
     };
-    ok = RepeatAfterLogin(url, false, sink, nullptr, rewind);
+    ok = RepeatAfterLogin(url, false, sink, nullptr, rewind, toFile);
   }
   // The repeat must end with code 0 as well: a refusal's text in the file is no download.
   return ok && returnCode_ == 0;
@@ -593,13 +896,14 @@ bool TSiteManager::DownloadToFile(const std::string& url, std::FILE* file)
 bool TSiteManager::PostStream(const std::string& url, TBodyStream& body)
 {
   CheckSessionTimeout();
+  if (cancelled_) return false;
   std::string text;
   const std::function<void(std::string_view)> sink = [&text](std::string_view piece) {
     text.append(piece);
   };
   bool ok = SendRequest(url, true, sink, &body);
   if (ok && returnCode_ == 100)
-    ok = RepeatAfterLogin(url, true, sink, &body, [&text] { text.clear(); });
+    ok = RepeatAfterLogin(url, true, sink, &body, [&text] { text.clear(); }, {});
   if (!ok || returnCode_ != 0) return false;
   responseText_ = std::move(text);
   return true;
@@ -607,6 +911,7 @@ bool TSiteManager::PostStream(const std::string& url, TBodyStream& body)
 
 void TSiteManager::CheckSessionTimeout()
 {
+  cancelled_ = false;
   if (!sessionActive_) return;
   if (LapSeconds(idleTimer_) > sessionTimeOut_ * 60.0) Login();
 }

@@ -5,6 +5,13 @@
 //
 // Every operation returns a boolean; on false, LastError() is ReturnCode in decimal, ": " and
 // ErrorText. Failures are values: nothing here throws to the caller.
+//
+// Every exchange ends: it fails after ConnectTimeoutMs without a connection and after
+// StallLimitMs without a byte moving either way (not a limit on the whole exchange, so a large
+// upload or download runs as long as it keeps moving). OnWait is called while an exchange runs
+// and can cancel it. A response body held in memory (every request shape but DownloadToFile, and
+// the body of a refusal, which becomes ErrorText) is bounded by MaxBodyBytes, 256 MiB unless set;
+// DownloadToFile writes its body to the file unbounded.
 
 #include <cstdint>
 #include <cstdio>
@@ -33,7 +40,7 @@ public:
   // the connect message through OnMessage, password shown as "***", and stays false).
   void SetConnected(bool value);
   const std::string& Host() const { return host_; }
-  // A different host clears SessionActive.
+  // A different host clears SessionActive and the session: its cookie never goes to another host.
   void SetHost(std::string value);
   const std::string& UserName() const { return userName_; }
   void SetUserName(std::string value) { userName_ = std::move(value); }
@@ -76,12 +83,32 @@ public:
   // --- Seams ----------------------------------------------------------------------------------
   // Millisecond clock for the throttle and idle timers (default: steady clock, 32-bit).
   void SetClock(std::function<std::uint32_t()> nowMs);
-  // Sleeper for the throttle pause and the busy wait (default: this thread sleeps).
+  // Sleeper for the throttle pause (default: this thread sleeps).
   void SetSleeper(std::function<void(std::uint32_t)> sleepMs);
   // CA bundle that verifies TLS servers (default: the system's).
   void SetCaFile(std::string path) { caFile_ = std::move(path); }
   // Fired for every request just before it is sent: method and address (logs, tests).
   std::function<void(bool isPost, const std::string& url)> OnRequest;
+  // Limits of every exchange in milliseconds: connecting (name lookup, proxy and TLS handshakes
+  // included) and a stall (no byte moving either way once connected). 0 keeps the default.
+  void SetTimeouts(std::uint32_t connectMs, std::uint32_t stallMs);
+  std::uint32_t ConnectTimeoutMs() const { return connectTimeoutMs_; }
+  std::uint32_t StallLimitMs() const { return stallLimitMs_; }
+  // Bound of a response body held in memory (see the top of this file).
+  void SetMaxBodyBytes(std::uint64_t bytes) { maxBodyBytes_ = bytes; }
+  std::uint64_t MaxBodyBytes() const { return maxBodyBytes_; }
+
+  // Called at least every 50 ms while an exchange runs (the UI repaints and notices a cancel
+  // here), with the milliseconds since the exchange started and a short Finnish description of
+  // the request (ISO-8859-15). Answering true cancels the exchange: it fails with code 1 and
+  // CancelledText. A request started from inside the hook fails at once with BusyText.
+  std::function<bool(std::uint32_t elapsedMs, const std::string& what)> OnWait;
+  // Called when an exchange for which OnWait was called has ended, before the result is known
+  // to the caller (the UI hides its notice here).
+  std::function<void()> OnWaitEnd;
+  // The error texts of a cancelled exchange and of a request started while another runs.
+  static const char* CancelledText();
+  static const char* BusyText();
 
   // --- State --------------------------------------------------------------------------------
   // Ends loading: clears the loading flag and, with UseSSL, checks that TLS can be used.
@@ -113,7 +140,8 @@ public:
   // Takes the JSESSIONID of the login answer (code 101) from any Set-Cookie line.
   bool ParseSessionCookie();
   // One exchange; true exactly when a "Site-return-code" value was received. The response body
-  // goes to sink (called with each received piece); body is sent for a POST.
+  // goes to sink (called with each received piece, bounded by MaxBodyBytes); body is sent for a
+  // POST. While another request runs it fails at once: one thread cannot wait for itself.
   bool SendRequest(const std::string& url, bool isPost,
                    const std::function<void(std::string_view)>& sink, TBodyStream* body);
   bool GetText(const std::string& url);
@@ -162,6 +190,16 @@ public:
 
 private:
   struct Http;
+  // How one exchange is made: whether the session cookie goes with it (not with a login) and
+  // whether its body is held in memory (bounded) or written to a file.
+  struct ExchangeKind
+  {
+    bool WithCookie = true;
+    bool InMemory = true;
+  };
+  bool Transfer(const std::string& url, bool isPost,
+                const std::function<void(std::string_view)>& sink, TBodyStream* body,
+                ExchangeKind kind);
   // The lap timer of the engine: seconds since the timer's reading, which becomes now.
   double LapSeconds(double& timer);
   void ResetConnection();
@@ -171,7 +209,7 @@ private:
   // The renewal step on code 100: log in again (Content-Type kept), rewind the sink, repeat once.
   bool RepeatAfterLogin(const std::string& url, bool isPost,
                         const std::function<void(std::string_view)>& sink, TBodyStream* body,
-                        const std::function<void()>& rewindSink);
+                        const std::function<void()>& rewindSink, ExchangeKind kind);
   // The answer as text: false, with code 0 and no error text, when it is empty.
   bool TakeResult(std::string& out);
   // The answer read as a result document: as TakeResult, and code 1 when it does not parse.
@@ -198,6 +236,9 @@ private:
   std::string clientVersion_;
   std::string managerVersion_ = "1.00";
   std::string caFile_;
+  std::uint32_t connectTimeoutMs_ = 15000;
+  std::uint32_t stallLimitMs_ = 60000;
+  std::uint64_t maxBodyBytes_ = std::uint64_t{256} * 1024 * 1024;
 
   std::string responseText_;
   int returnCode_ = 0;
@@ -206,6 +247,8 @@ private:
   std::vector<std::string> responseHeaders_;
   std::string contentType_ = "text/html; charset=ISO-8859-15";
   bool requestBusy_ = false;
+  // The last exchange was cancelled through OnWait: the operation that ran it goes no further.
+  bool cancelled_ = false;
   bool sslAvailable_ = false;
   bool sessionActive_ = false;
   bool loading_ = true;

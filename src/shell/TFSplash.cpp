@@ -60,7 +60,7 @@ QPixmap SplashPicture()
 TFSplash::TFSplash(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       picture_(new QLabel(this)),
-      lblClientName_(new QLabel(DesignedTitle(), this)),
+      lblClientName_(new QLabel(ClientName(), this)),
       lblVersion_(new QLabel(ProgramVersion(), this)),
       Button1_(new QPushButton(QStringLiteral("Sulje"), this))
 {

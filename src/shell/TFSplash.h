@@ -1,7 +1,7 @@
 #pragma once
 // The splash window: borderless, white, centred on the screen and above other windows, with the
-// program's picture, lblClientName and lblVersion. Shown for a moment at start-up, and modally
-// with its "Sulje" button as the about box.
+// program's picture, lblClientName (the client name the engine sends) and lblVersion. Shown for a
+// moment at start-up, and modally with its "Sulje" button as the about box.
 
 #include <QDialog>
 

@@ -1,8 +1,11 @@
 #include "ScriptedHttpServer.h"
+#include "ScriptedSocksProxy.h"
 #include "TestCertificates.h"
 #include "TinyProxy.h"
 #include "protocol/TSiteManager.h"
 
+#include <chrono>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -62,6 +65,67 @@ TEST(ProxyTest, BasicProxyAuthenticationIsSentExactlyWhenUseProxyIsSet)
       server.Script(ScriptedHttpServer::Response(0, "")); // unused answers do no harm
     }
   }
+}
+
+TEST(ProxyTest, SocksRefusalsAndFailuresFailAsTabled)
+{
+  using Socks = test::ScriptedSocksProxy;
+  const std::string requestFailed =
+      "1: (EIdSocksRequestServerFailed) Cannot connect to the server! \r\n";
+  const std::string refused = "1: (EIdSocksServerConnectionRefusedError) Server disconnected! \r\n";
+  struct Case
+  {
+    const char* scheme;
+    Socks::Version version;
+    std::uint8_t reply;
+    std::string lastErrorStart;
+  };
+  const std::vector<Case> cases = {
+      {"socks5://", Socks::Version::Socks5, 5, refused},
+      {"socks5h://", Socks::Version::Socks5, 5, refused},
+      {"socks5://", Socks::Version::Socks5, 1, requestFailed},
+      {"socks5://", Socks::Version::Socks5, 2, requestFailed},
+      {"socks5://", Socks::Version::Socks5, 3, requestFailed},
+      {"socks5://", Socks::Version::Socks5, 4, requestFailed},
+      {"socks5://", Socks::Version::Socks5, 6, requestFailed},
+      {"socks4://", Socks::Version::Socks4, 91, requestFailed},
+      {"socks4a://", Socks::Version::Socks4, 92, requestFailed},
+  };
+  for (const Case& c : cases) {
+    Socks proxy(c.version, c.reply);
+    TSiteManager engine;
+    engine.InitSSL();
+    engine.SetHost("http://127.0.0.1:9/");
+    engine.SetProxyServer(std::string(c.scheme) + "127.0.0.1");
+    engine.SetProxyPort(proxy.Port());
+    const std::string what = c.scheme + std::to_string(c.reply);
+    EXPECT_FALSE(engine.MakeDir("a/")) << what;
+    EXPECT_EQ(engine.LastError().rfind(c.lastErrorStart, 0), 0u)
+        << what << ": " << engine.LastError();
+    // libcurl's own words follow the fixed beginning.
+    EXPECT_GT(engine.LastError().size(), c.lastErrorStart.size()) << what;
+  }
+}
+
+TEST(ProxyTest, AProxyThatNeverAnswersEndsTheRequestAtTheConnectTimeOut)
+{
+  test::ScriptedSocksProxy proxy(test::ScriptedSocksProxy::Version::Silent, 0);
+  TSiteManager engine;
+  engine.InitSSL();
+  engine.SetTimeouts(300, 60000);
+  engine.SetHost("http://127.0.0.1:9/");
+  engine.SetProxyServer("socks5://127.0.0.1");
+  engine.SetProxyPort(proxy.Port());
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_FALSE(engine.MakeDir("a/"));
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now() - started)
+                      .count();
+  EXPECT_EQ(engine.LastError().rfind("1: Error! (CURLE_OPERATION_TIMEDOUT = ", 0), 0u)
+      << engine.LastError();
+  // It waited for the limit (libcurl's own clock may read a little less than this one) and ended.
+  EXPECT_GE(ms, 250);
+  EXPECT_LT(ms, 10000);
 }
 
 class TlsTest : public ::testing::Test

@@ -1,8 +1,9 @@
 #include "ScriptedHttpServer.h"
+#include "support/LoopbackSocket.h"
 
-#include <arpa/inet.h>
+#include <algorithm>
 #include <cctype>
-#include <netinet/in.h>
+#include <chrono>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
@@ -55,17 +56,9 @@ ScriptedHttpServer::~ScriptedHttpServer()
 
 void ScriptedHttpServer::Start()
 {
-  listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (listenFd_ < 0 || ::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-      ::listen(listenFd_, 16) != 0 ||
-      ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-    throw std::runtime_error("cannot listen on 127.0.0.1");
-  port_ = ntohs(address.sin_port);
-  thread_ = std::thread([this] { Serve(); });
+  listenFd_ = ListenOnLoopback(port_);
+  thread_ =
+      std::thread([this] { ServeOneByOne(listenFd_, stop_, [this](int fd) { Handle(fd); }); });
 }
 
 std::string ScriptedHttpServer::BaseUrl() const
@@ -77,7 +70,19 @@ std::string ScriptedHttpServer::BaseUrl() const
 void ScriptedHttpServer::Script(std::string rawResponse)
 {
   std::lock_guard lock(mutex_);
-  script_.push_back(std::move(rawResponse));
+  script_.push_back({std::move(rawResponse)});
+}
+
+void ScriptedHttpServer::ScriptTrickled(std::string rawResponse, int pieces, int pauseMs)
+{
+  std::lock_guard lock(mutex_);
+  script_.push_back({std::move(rawResponse), pieces, pauseMs});
+}
+
+void ScriptedHttpServer::ScriptStalled(std::string prefix)
+{
+  std::lock_guard lock(mutex_);
+  script_.push_back({std::move(prefix), 1, 0, true});
 }
 
 std::string ScriptedHttpServer::Response(int code, const std::string& body,
@@ -94,18 +99,6 @@ std::vector<std::string> ScriptedHttpServer::Requests() const
 {
   std::lock_guard lock(mutex_);
   return requests_;
-}
-
-void ScriptedHttpServer::Serve()
-{
-  while (!stop_) {
-    pollfd p{listenFd_, POLLIN, 0};
-    if (::poll(&p, 1, 20) <= 0) continue;
-    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) continue;
-    Handle(fd);
-    ::close(fd);
-  }
 }
 
 void ScriptedHttpServer::Handle(int fd)
@@ -141,25 +134,37 @@ void ScriptedHttpServer::Handle(int fd)
     }
   }
 
-  std::string response;
+  Answer answer{Response(0, "")};
   {
     std::lock_guard lock(mutex_);
     requests_.push_back(request);
     if (!script_.empty()) {
-      response = std::move(script_.front());
+      answer = std::move(script_.front());
       script_.pop_front();
-    } else {
-      response = Response(0, "");
     }
   }
+  while (hold_ && !stop_)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+  const std::string& response = answer.Raw;
+  const std::size_t pieces = static_cast<std::size_t>(std::max(answer.Pieces, 1));
   std::size_t sent = 0;
-  while (sent < response.size()) {
-    const int n = ssl != nullptr ? SSL_write(ssl, response.data() + sent,
-                                             static_cast<int>(response.size() - sent))
-                                 : static_cast<int>(::send(fd, response.data() + sent,
-                                                           response.size() - sent, MSG_NOSIGNAL));
-    if (n <= 0) break;
-    sent += static_cast<std::size_t>(n);
+  for (std::size_t piece = 0; piece < pieces && !stop_; ++piece) {
+    if (piece > 0) std::this_thread::sleep_for(std::chrono::milliseconds(answer.PauseMs));
+    const std::size_t end = response.size() * (piece + 1) / pieces;
+    while (sent < end) {
+      const int n =
+          ssl != nullptr
+              ? SSL_write(ssl, response.data() + sent, static_cast<int>(end - sent))
+              : static_cast<int>(::send(fd, response.data() + sent, end - sent, MSG_NOSIGNAL));
+      if (n <= 0) break;
+      sent += static_cast<std::size_t>(n);
+    }
+  }
+  // A stalled answer says nothing more until the client gives up and closes.
+  while (answer.Stall && !stop_) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 20) > 0 && ::recv(fd, buffer, sizeof buffer, 0) <= 0) break;
   }
   if (ssl != nullptr) {
     SSL_shutdown(ssl);

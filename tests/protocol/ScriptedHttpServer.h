@@ -30,6 +30,14 @@ public:
   // Queues a raw response; connections are answered in order. With none queued, a connection
   // gets Response(0, "").
   void Script(std::string rawResponse);
+  // Queues a raw response sent in pieces (as even as the length allows) with a pause before each
+  // piece after the first: bytes keep moving, slowly.
+  void ScriptTrickled(std::string rawResponse, int pieces, int pauseMs);
+  // Queues a response that stops after prefix: the connection stays open and silent until the
+  // client closes it (or the server stops).
+  void ScriptStalled(std::string prefix);
+  // While held, a received request is not answered; releasing answers it.
+  void HoldAnswers(bool hold) { hold_ = hold; }
   // A raw HTTP/1.1 200 response with the Site-return-code header (left out when code < 0),
   // the extra header lines (each ending in CR LF) and the body.
   static std::string Response(int code, const std::string& body,
@@ -45,16 +53,23 @@ public:
   static bool HasHeader(const std::string& request, const std::string& name);
 
 private:
+  struct Answer
+  {
+    std::string Raw;
+    int Pieces = 1;
+    int PauseMs = 0;
+    bool Stall = false;
+  };
   void Start();
-  void Serve();
   void Handle(int fd);
 
   int listenFd_ = -1;
   int port_ = 0;
   SSL_CTX* tls_ = nullptr;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> hold_{false};
   mutable std::mutex mutex_;
-  std::deque<std::string> script_;
+  std::deque<Answer> script_;
   std::vector<std::string> requests_;
   std::thread thread_;
 };

@@ -3,7 +3,10 @@
 #include "protocol/TMIME.h"
 #include "protocol/TSiteResultSet.h"
 #include "support/FileBytes.h"
+#include "support/SilentListener.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -118,28 +121,231 @@ TEST_F(TSiteManagerTest, ANetworkFailureIsAnErrorValue)
   EXPECT_FALSE(engine_.RequestBusy());
 }
 
-TEST_F(TSiteManagerTest, ARequestStartedDuringAnotherWaitsInTenMillisecondSteps)
+TEST_F(TSiteManagerTest, ARequestStartedDuringAnotherFailsAtOnce)
 {
-  // The sleeper ends the wait that would otherwise last for ever.
-  std::vector<std::uint32_t> sleeps;
-  engine_.SetSleeper([&sleeps](std::uint32_t ms) {
-    sleeps.push_back(ms);
-    if (sleeps.size() == 3) throw std::runtime_error("still busy");
+  // One thread cannot wait for itself: a request started from inside a running one (through the
+  // wait hook's event processing, or from a sink) fails at once and leaves the running one whole.
+  int count = 0;
+  std::vector<std::string> nested;
+  int sleeps = 0;
+  engine_.SetSleeper([&sleeps](std::uint32_t) {
+    if (++sleeps > 3) throw std::runtime_error("still waiting");
   });
+  server_.HoldAnswers(true);
+  engine_.OnWait = [&](std::uint32_t, const std::string&) {
+    if (nested.empty()) {
+      EXPECT_TRUE(engine_.RequestBusy());
+      EXPECT_FALSE(engine_.GetText(engine_.RequestUrl("file", "list")));
+      nested.push_back(engine_.LastError());
+      EXPECT_FALSE(engine_.Login());
+      nested.push_back(engine_.LastError());
+      server_.HoldAnswers(false);
+    }
+    return false;
+  };
+  LogIn();
+  server_.HoldAnswers(true);
+  nested.clear();
+  // The running post is answered 100: the renewal and the repeat keep the post's own type.
+  server_.Script(ScriptedHttpServer::Response(100, ""));
+  server_.Script(LoginAnswer);
+  server_.Script(ScriptedHttpServer::Response(0, "4"));
+  ASSERT_TRUE(engine_.ExecuteUpdate("DELETE FROM t", count)) << engine_.LastError();
+  EXPECT_EQ(count, 4);
+  EXPECT_EQ(engine_.LastError(), "0: ");
+  const std::string busy = "1: Toinen palvelinkutsu on kesken.";
+  EXPECT_EQ(nested, (std::vector<std::string>{busy, busy}));
+  const auto requests = Requests();
+  ASSERT_EQ(requests.size(), 4u);
+  EXPECT_EQ(ScriptedHttpServer::Header(requests[3], "Content-Type"),
+            "multipart/form-data; boundary=Oyvpyc_OSAM_Lkyqxwv_Jjjulpow");
+
+  engine_.OnWait = nullptr;
   const std::string url = engine_.RequestUrl("file", "list");
-  bool nestedReturned = false;
+  std::string fromSink;
   const std::function<void(std::string_view)> sink = [&](std::string_view) {
-    EXPECT_TRUE(engine_.RequestBusy());
-    engine_.SendRequest(url, false, {}, nullptr);
-    nestedReturned = true;
+    EXPECT_FALSE(engine_.SendRequest(url, false, {}, nullptr));
+    fromSink = engine_.LastError();
   };
   server_.Script(ScriptedHttpServer::Response(0, "x"));
-  EXPECT_FALSE(engine_.SendRequest(url, false, sink, nullptr));
-  EXPECT_FALSE(nestedReturned);
-  EXPECT_EQ(sleeps, (std::vector<std::uint32_t>{10, 10, 10}));
-  EXPECT_EQ(engine_.LastError(), "1: Error! (StreamError = still busy)");
+  EXPECT_TRUE(engine_.SendRequest(url, false, sink, nullptr)) << engine_.LastError();
+  EXPECT_EQ(fromSink, busy);
+  EXPECT_EQ(engine_.LastError(), "0: ");
+  EXPECT_EQ(sleeps, 0);
   EXPECT_FALSE(engine_.RequestBusy());
-  EXPECT_EQ(Requests().size(), 1u);
+  EXPECT_EQ(Requests().size(), 5u);
+}
+
+TEST_F(TSiteManagerTest, AnExchangeWithoutMovingBytesFailsAfterTheStallLimit)
+{
+  engine_.SetTimeouts(15000, 400);
+  const auto timedOut = [](const TSiteManager& e) {
+    return e.LastError().rfind("1: Error! (CURLE_OPERATION_TIMEDOUT = ", 0) == 0;
+  };
+  struct Case
+  {
+    const char* what;
+    std::function<void()> script;
+    bool ok;
+  };
+  const std::string answer = ScriptedHttpServer::Response(0, std::string(4000, 'a'));
+  const std::vector<Case> cases = {
+      {"no answer at all", [&] { server_.ScriptStalled(""); }, false},
+      {"the answer stops halfway", [&] { server_.ScriptStalled(answer.substr(0, 2000)); }, false},
+      // Bytes keep moving: an exchange longer than the limit is no stall.
+      {"a slow answer", [&] { server_.ScriptTrickled(answer, 8, 80); }, true},
+  };
+  for (const Case& c : cases) {
+    c.script();
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(engine_.GetText(engine_.RequestUrl("file", "list")), c.ok)
+        << c.what << ": " << engine_.LastError();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - started)
+                        .count();
+    if (c.ok) {
+      EXPECT_EQ(engine_.ResponseText(), std::string(4000, 'a')) << c.what;
+      EXPECT_GE(ms, 400) << c.what;
+    } else {
+      EXPECT_TRUE(timedOut(engine_)) << c.what << ": " << engine_.LastError();
+      EXPECT_GE(ms, 400) << c.what;
+      EXPECT_LT(ms, 10000) << c.what;
+    }
+  }
+
+  // A server that has stopped: the connection is made, the request is never read.
+  test::SilentListener stopped;
+  engine_.SetHost(stopped.BaseUrl());
+  int count = 0;
+  EXPECT_FALSE(engine_.ExecuteUpdate("DELETE FROM t", count));
+  EXPECT_TRUE(timedOut(engine_)) << engine_.LastError();
+  EXPECT_FALSE(engine_.RequestBusy());
+}
+
+TEST_F(TSiteManagerTest, TheWaitHookSeesTheRequestAndCanCancelIt)
+{
+  test::SilentListener stopped;
+  engine_.SetHost(stopped.BaseUrl());
+  std::vector<std::uint32_t> elapsed;
+  std::vector<std::string> descriptions;
+  int ended = 0;
+  engine_.OnWait = [&](std::uint32_t ms, const std::string& what) {
+    elapsed.push_back(ms);
+    descriptions.push_back(what);
+    EXPECT_EQ(ended, 0);
+    return ms >= 150;
+  };
+  engine_.OnWaitEnd = [&ended] { ++ended; };
+  std::unique_ptr<TSiteResultSet> result;
+  EXPECT_FALSE(engine_.Select("SELECT 1", result));
+  EXPECT_EQ(engine_.LastError(), "1: Palvelinkutsu keskeytettiin.");
+  EXPECT_EQ(ended, 1);
+  // Called often, not only when libcurl reports progress (about once a second when idle).
+  EXPECT_GE(elapsed.size(), 3u);
+  EXPECT_TRUE(std::is_sorted(elapsed.begin(), elapsed.end()));
+  EXPECT_EQ(descriptions.front(), "Haetaan tietoja");
+  EXPECT_FALSE(engine_.RequestBusy());
+
+  // A cancelled renewal ends the operation: the request it was renewing for is not sent.
+  std::uint32_t now = 1000;
+  engine_.SetClock([&now] { return now; });
+  engine_.SetHost(server_.BaseUrl());
+  engine_.OnWait = nullptr;
+  LogIn();
+  now += 16 * 60 * 1000;
+  server_.HoldAnswers(true);
+  descriptions.clear();
+  engine_.OnWait = [&](std::uint32_t, const std::string& what) {
+    descriptions.push_back(what);
+    return true;
+  };
+  EXPECT_FALSE(engine_.MakeDir("a/"));
+  server_.HoldAnswers(false);
+  EXPECT_EQ(engine_.LastError(), "1: Palvelinkutsu keskeytettiin.");
+  EXPECT_EQ(descriptions, std::vector<std::string>{"Kirjaudutaan sis\xe4\xe4n"});
+  const auto requests = Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(ScriptedHttpServer::FirstLine(requests[1]),
+            "POST /manager?module=login&action=login HTTP/1.1");
+}
+
+TEST_F(TSiteManagerTest, AnythingThrownInsideAnExchangeFailsItAsAValue)
+{
+  const std::string url = engine_.RequestUrl("file", "list");
+  struct Case
+  {
+    const char* what;
+    std::function<void(std::string_view)> sink;
+    std::function<bool(std::uint32_t, const std::string&)> onWait;
+    std::string lastError;
+  };
+  const std::vector<Case> cases = {
+      {"a standard error in the sink",
+       [](std::string_view) { throw std::runtime_error("levy t\xe4ynn\xe4"); }, nullptr,
+       "1: Error! (StreamError = levy t\xe4ynn\xe4)"},
+      {"anything else in the sink", [](std::string_view) { throw 42; }, nullptr,
+       "1: Error! (StreamError = unknown exception)"},
+      {"an error in the wait hook", nullptr,
+       [](std::uint32_t, const std::string&) -> bool { throw std::runtime_error("ikkuna"); },
+       "1: Error! (WaitError = ikkuna)"},
+  };
+  for (const Case& c : cases) {
+    // The held answer keeps the exchange running until the wait hook has been called.
+    server_.HoldAnswers(static_cast<bool>(c.onWait));
+    server_.Script(ScriptedHttpServer::Response(0, "x"));
+    engine_.OnWait = c.onWait;
+    EXPECT_FALSE(engine_.SendRequest(url, false, c.sink, nullptr)) << c.what;
+    server_.HoldAnswers(false);
+    EXPECT_EQ(engine_.LastError(), c.lastError) << c.what;
+    EXPECT_FALSE(engine_.RequestBusy()) << c.what;
+  }
+}
+
+TEST_F(TSiteManagerTest, ABodyIsBoundedInMemoryButNotOnItsWayToAFile)
+{
+  engine_.SetMaxBodyBytes(1000);
+  const std::string tooLarge =
+      "1: Error! (ResponseTooLarge = The answer is larger than 1000 bytes)";
+  server_.Script(ScriptedHttpServer::Response(0, std::string(1000, 'a')));
+  EXPECT_TRUE(engine_.GetText(engine_.RequestUrl("file", "list"))) << engine_.LastError();
+  EXPECT_EQ(engine_.ResponseText().size(), 1000u);
+  server_.Script(ScriptedHttpServer::Response(0, std::string(1001, 'b')));
+  EXPECT_FALSE(engine_.GetText(engine_.RequestUrl("file", "list")));
+  EXPECT_EQ(engine_.LastError(), tooLarge);
+  EXPECT_EQ(engine_.ResponseText(), std::string(1000, 'a'));
+  // A refusal's body becomes the error text, in memory.
+  int count = 0;
+  server_.Script(ScriptedHttpServer::Response(1, std::string(1001, 'c')));
+  EXPECT_FALSE(engine_.ExecuteUpdate("DELETE FROM t", count));
+  EXPECT_EQ(engine_.LastError(), tooLarge);
+
+  const std::string local =
+      (std::filesystem::temp_directory_path() / ("orvex-big-" + std::to_string(server_.Port())))
+          .string();
+  server_.Script(ScriptedHttpServer::Response(0, std::string(5000, 'd')));
+  EXPECT_TRUE(engine_.DownloadFile(local, "iso.bin", "/")) << engine_.LastError();
+  EXPECT_EQ(test::FileBytes(local), std::string(5000, 'd'));
+  server_.Script(ScriptedHttpServer::Response(2, std::string(5000, 'e')));
+  EXPECT_FALSE(engine_.DownloadFile(local, "iso.bin", "/"));
+  EXPECT_EQ(engine_.LastError(), tooLarge);
+  EXPECT_EQ(test::FileBytes(local), std::string(5000, 'd'));
+  std::filesystem::remove(local);
+}
+
+TEST_F(TSiteManagerTest, TheSessionCookieStaysWithItsHostAndNeverGoesWithALogin)
+{
+  LogIn();
+  LogIn();
+  ScriptedHttpServer other;
+  engine_.SetHost(other.BaseUrl());
+  EXPECT_EQ(engine_.SessionId(), "");
+  other.Script(ScriptedHttpServer::Response(0, ""));
+  ASSERT_TRUE(engine_.MakeDir("a/")) << engine_.LastError();
+  const auto requests = Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_FALSE(ScriptedHttpServer::HasHeader(requests[1], "Cookie"));
+  ASSERT_EQ(other.Requests().size(), 1u);
+  EXPECT_FALSE(ScriptedHttpServer::HasHeader(other.Requests()[0], "Cookie"));
 }
 
 TEST_F(TSiteManagerTest, LoginTakesTheSessionFromAnySetCookieLineOfA101Answer)
@@ -308,6 +514,8 @@ TEST_F(TSiteManagerTest, APostAnsweredWith100LogsInAndRepeatsOnce)
   EXPECT_EQ(ScriptedHttpServer::Header(requests[3], "Content-Type"),
             "multipart/form-data; boundary=Oyvpyc_OSAM_Lkyqxwv_Jjjulpow");
   EXPECT_EQ(ScriptedHttpServer::Header(requests[3], "Cookie"), "JSESSIONID=fresh;");
+  // The renewal's login goes without the old session.
+  EXPECT_FALSE(ScriptedHttpServer::HasHeader(requests[2], "Cookie"));
 
   // A second 100 ends the call: no further renewal.
   server_.Script(ScriptedHttpServer::Response(100, ""));

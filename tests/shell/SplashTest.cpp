@@ -15,6 +15,7 @@ namespace {
 TEST(SplashTest, StartupShowsTheVersionWithoutAButton)
 {
   TFSplash splash;
+  EXPECT_EQ(splash.findChild<QLabel*>("lblClientName")->text(), "Orvex Manager");
   EXPECT_EQ(splash.findChild<QLabel*>("lblVersion")->text(), "3.12.1.4");
   EXPECT_TRUE(splash.findChild<QPushButton*>("Button1")->isHidden());
   EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);

@@ -13,11 +13,12 @@ namespace orvex::test {
 
 namespace fs = std::filesystem;
 
-TestSite::TestSite(bool demo)
+TestSite::TestSite(bool demo, const std::string& sqlLogFile)
 {
   std::string pattern = (fs::temp_directory_path() / "orvex-site.XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary site root");
   root_ = pattern;
+  sqlLogFile_ = sqlLogFile;
   // mkdtemp made the folder; a demo site wants to be seeded into an empty one, which it is.
   std::string error;
   if (!devserver::SiteServer::PrepareRoot(root_, demo, error)) {
@@ -37,6 +38,7 @@ void TestSite::Serve(int port)
   devserver::SiteServerOptions options;
   options.Root = root_;
   options.Port = port;
+  options.SqlLogFile = sqlLogFile_;
   // The server's request log only when asked for (ORVEX_TEST_SITE_LOG=1).
   const char* log = std::getenv("ORVEX_TEST_SITE_LOG");
   if (log && std::string(log) == "1")

@@ -16,8 +16,9 @@ class TestSite
 {
 public:
   // A fresh temporary root (the demo site, or an empty site with the tables only) served on
-  // 127.0.0.1 with a free port. Throws std::runtime_error when the site cannot be started.
-  explicit TestSite(bool demo = true);
+  // 127.0.0.1 with a free port, appending the table module's SQL to sqlLogFile when one is given.
+  // Throws std::runtime_error when the site cannot be started.
+  explicit TestSite(bool demo = true, const std::string& sqlLogFile = {});
   // Stops the server and removes the root.
   ~TestSite();
   TestSite(const TestSite&) = delete;
@@ -41,6 +42,7 @@ public:
 private:
   void Serve(int port);
   std::string root_;
+  std::string sqlLogFile_;
   int port_ = 0;
   std::unique_ptr<devserver::SiteServer> server_;
 };
