@@ -179,7 +179,6 @@ void SourceEditorPanel::BuildToolBar()
   connect(wordWrap_, &QCheckBox::toggled, this, [this](bool on) {
     edit_->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
   });
-  connect(tags_, &QComboBox::activated, this, [this] { AddTag(); });
   connect(addTag, &QAction::triggered, this, &SourceEditorPanel::AddTag);
 }
 
@@ -246,10 +245,21 @@ bool SourceEditorPanel::FormatText(const QString& tag)
   const QString open = QLatin1Char('<') + tag + QLatin1Char('>');
   const QString close = QLatin1String("</") + tag + QLatin1Char('>');
   if (selected.endsWith(QLatin1Char(' ')))
-    ReplaceSelection(open + selected.trimmed() + close + QLatin1Char(' '));
+    ReplaceSelection(open + TrimSpaces(selected) + close + QLatin1Char(' '));
   else
     ReplaceSelection(open + selected + close);
   return true;
+}
+
+QString SourceEditorPanel::TrimSpaces(const QString& text)
+{
+  qsizetype first = 0;
+  qsizetype end = text.size();
+  while (first < end && text[first].unicode() <= u' ')
+    ++first;
+  while (end > first && text[end - 1].unicode() <= u' ')
+    --end;
+  return text.mid(first, end - first);
 }
 
 void SourceEditorPanel::OnTextSizeChosen(int index)

@@ -68,8 +68,11 @@ public:
   void ReplaceSelection(const QString& text);
 
   // Wraps the selection in the tag: "<T>" + S + "</T>", or, when S ends with a space,
-  // "<T>" + trimmed S + "</T> ". Without a selection only "p" inserts "<p>". Returns true.
+  // "<T>" + TrimSpaces(S) + "</T> ". Without a selection only "p" inserts "<p>". Returns true.
   bool FormatText(const QString& tag);
+  // text without its leading and trailing spaces and control characters: the white space the
+  // commands remove from a selection. No-break spaces are content and stay.
+  static QString TrimSpaces(const QString& text);
   // Replaces the selection with "<br>" and a line break.
   void Linebreak();
   // Clipboard commands; PasteText inserts the clipboard's plain text only (through meConvert).
@@ -98,8 +101,8 @@ public:
   void SetLoadingQuery(std::function<bool()> query);
   bool Loading() const;
 
-  // The tag box cbTags ("Valitse tunniste"), filled by the content tab. Choosing an entry puts
-  // its text at the selection, as AddTag does with the entry shown.
+  // The tag box cbTags ("Valitse tunniste"), filled by the content tab. Choosing an entry only
+  // selects it; AddTag ("Lisää tunniste") puts the chosen entry's text at the selection.
   QComboBox* TagList();
   void AddTag();
 

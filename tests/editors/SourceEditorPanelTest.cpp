@@ -125,6 +125,11 @@ TEST_F(SourceEditorPanelTest, CommandsWriteTheirMarkupAtTheSelection)
        "<p>a\nb</p>"},
       {"line break replaces", "ab", 1, 2, [](SourceEditorPanel& p) { p.Linebreak(); }, "a<br>\n"},
       {"line break at caret", "ab", 1, 1, [](SourceEditorPanel& p) { p.Linebreak(); }, "a<br>\nb"},
+      // Only spaces and control characters are white space here: no-break spaces stay inside.
+      {"bold keeps no-break spaces", "\u00A0word\u00A0 ", 0, 7,
+       [](SourceEditorPanel& p) { Trigger(p, "Bold"); }, "<b>\u00A0word\u00A0</b> "},
+      {"h1 trims tabs and line breaks", "\t\u00A0T\n ", 0, 5,
+       [](SourceEditorPanel& p) { ChooseTextSize(p, 1); }, "<h1>\u00A0T</h1> "},
   };
   for (const auto& c : cases) {
     Load(QString::fromUtf8(c.text));
@@ -134,7 +139,7 @@ TEST_F(SourceEditorPanelTest, CommandsWriteTheirMarkupAtTheSelection)
   }
 }
 
-TEST_F(SourceEditorPanelTest, ChosenTagGoesToTheSelection)
+TEST_F(SourceEditorPanelTest, ChoosingATagInsertsNothingTheAddCommandDoes)
 {
   Load("alku loppu");
   QComboBox* tags = panel.TagList();
@@ -143,9 +148,9 @@ TEST_F(SourceEditorPanelTest, ChosenTagGoesToTheSelection)
   Select(5, 10);
   tags->setCurrentIndex(1);
   emit tags->activated(1);
-  EXPECT_EQ(panel.Text(), "alku haku");
+  EXPECT_EQ(panel.Text(), "alku loppu");
   Trigger(panel, "AddTag");
-  EXPECT_EQ(panel.Text(), "alku hakuhaku");
+  EXPECT_EQ(panel.Text(), "alku haku");
 }
 
 TEST_F(SourceEditorPanelTest, FullPassShowsTagsBlueAndTheRestBlack)
