@@ -9,10 +9,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTabBar>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -167,6 +169,24 @@ TEST_F(ContentTabTest, SavedTextTakesTheWireForm)
   const int before = contentUpdates;
   tab.SaveContentExecute();
   EXPECT_EQ(contentUpdates, before + 1);
+}
+
+TEST_F(ContentTabTest, CtrlFOpensFindWhileTypingInTheEditor)
+{
+  const int id = MakeNode(1, 1, 1, {{1, "<p>a</p>"}});
+  ASSERT_TRUE(site.SelectNode(id));
+  tab.show();
+  tab.activateWindow();
+  QApplication::processEvents();
+  QPlainTextEdit* editor = tab.Editor()->Editor();
+  editor->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), editor);
+  QTest::keyClick(editor, Qt::Key_F, Qt::ControlModifier);
+  auto* find = tab.findChild<QDialog*>("fdFind");
+  ASSERT_NE(find, nullptr);
+  EXPECT_TRUE(find->isVisible());
+  EXPECT_EQ(tab.Editor()->Text(), QStringLiteral("<p>a</p>")) << "the key typed nothing";
 }
 
 TEST_F(ContentTabTest, FailedSaveIsReportedAndTheEditsStayMarked)
