@@ -5,7 +5,7 @@
 // not offered yet (tbHtmlEdit stays disabled).
 //
 // LastContent is the text last fetched from or written to the server for the version on show, in
-// server form (CR LF line breaks, as sent); a save is sent only when the editor's text in server
+// server form (the bytes as fetched or sent); a save is sent only when the editor's text in server
 // form differs from it.
 
 #include "site/SiteContext.h"

@@ -171,6 +171,43 @@ TEST_F(ContentTabTest, SavedTextTakesTheWireForm)
   EXPECT_EQ(contentUpdates, before + 1);
 }
 
+TEST_F(ContentTabTest, CharactersTheCharsetLacksAreStoredAsCharacterReferences)
+{
+  const int id = MakeNode(1, 1, 1, {{1, "<p>a</p>"}});
+  ASSERT_TRUE(site.SelectNode(id));
+  Type(QString::fromUtf8("— “x” ä€"));
+  tab.SaveContentExecute();
+  EXPECT_EQ(Stored(id, 1), "<p>a</p>&#8212; &#8220;x&#8221; \xE4\xA4");
+  EXPECT_TRUE(site.Prompts.Messages().isEmpty());
+  // The editor keeps what was typed; the stored page means the same.
+  EXPECT_EQ(tab.Editor()->Text(), QString::fromUtf8("<p>a</p>— “x” ä€"));
+}
+
+TEST_F(ContentTabTest, ContentTheUserDidNotEditGoesBackAsItCame)
+{
+  for (const std::string& bytes :
+       {std::string("<p>a</p>\n<p>b</p>\n"), std::string("<p>a</p>\r<p>b</p>"),
+        std::string("<p>a</p>\r\n<p>b</p>\n\r<p>c</p>")}) {
+    SCOPED_TRACE(bytes);
+    const int id = MakeNode(1, 1, 1, {{1, bytes}});
+    ASSERT_TRUE(site.SelectNode(id));
+    contentUpdates = 0;
+    tab.SaveContentExecute();
+    EXPECT_EQ(contentUpdates, 0) << "nothing was edited, so nothing is sent";
+    // A new version takes the text on show as it is.
+    tab.NewVersionExecute();
+    EXPECT_EQ(contentUpdates, 1);
+    EXPECT_EQ(Stored(id, 2), bytes);
+  }
+
+  // Editing one line of an LF text keeps its line breaks LF.
+  const int id = MakeNode(1, 1, 1, {{1, "<p>a</p>\n<p>b</p>\n"}});
+  ASSERT_TRUE(site.SelectNode(id));
+  Type("<p>c</p>\n");
+  tab.SaveContentExecute();
+  EXPECT_EQ(Stored(id, 1), "<p>a</p>\n<p>b</p>\n<p>c</p>\n");
+}
+
 TEST_F(ContentTabTest, CtrlFOpensFindWhileTypingInTheEditor)
 {
   const int id = MakeNode(1, 1, 1, {{1, "<p>a</p>"}});
