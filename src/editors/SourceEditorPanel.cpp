@@ -3,6 +3,7 @@
 #include "app/Prompts.h"
 #include "app/ServerText.h"
 #include "editors/FindDialog.h"
+#include "editors/LoadedServerText.h"
 #include "editors/SourceTextEdit.h"
 #include "editors/TagColouring.h"
 
@@ -59,13 +60,14 @@ QIcon LetterIcon(const QString& letters, bool bold, bool italic, bool underline,
 
 } // namespace
 
-SourceEditorPanel::SourceEditorPanel(QWidget* parent)
+SourceEditorPanel::SourceEditorPanel(QWidget* parent, int typingLimit)
     : QWidget(parent),
-      colouring_(std::make_unique<TagColouring>())
+      colouring_(std::make_unique<TagColouring>()),
+      loaded_(std::make_unique<LoadedServerText>())
 {
   setObjectName(QStringLiteral("pnlContent"));
 
-  edit_ = new SourceTextEdit(MaxLength, this);
+  edit_ = new SourceTextEdit(typingLimit, this);
   edit_->setObjectName(QStringLiteral("meContent"));
   edit_->setLineWrapMode(QPlainTextEdit::NoWrap);
   edit_->setTabChangesFocus(false);
@@ -179,7 +181,6 @@ void SourceEditorPanel::BuildToolBar()
   connect(wordWrap_, &QCheckBox::toggled, this, [this](bool on) {
     edit_->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
   });
-  connect(tags_, &QComboBox::activated, this, [this] { AddTag(); });
   connect(addTag, &QAction::triggered, this, &SourceEditorPanel::AddTag);
 }
 
@@ -195,7 +196,13 @@ void SourceEditorPanel::SetText(const QString& text)
   QString editorText = text;
   editorText.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   editorText.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  if (editorText.size() > MaxLength) editorText.truncate(MaxLength);
+  if (Loading()) loaded_->Clear();
+  PutText(editorText);
+}
+
+void SourceEditorPanel::PutText(const QString& editorText)
+{
+  // Never cut: the typing limit is for typing, and a cut page would be saved cut.
   if (Loading()) {
     // A loaded text starts a fresh undo history.
     edit_->setPlainText(editorText);
@@ -211,12 +218,12 @@ void SourceEditorPanel::SetText(const QString& text)
 
 std::string SourceEditorPanel::ServerText(Charset charset) const
 {
-  return ToServerText(Text(), charset);
+  return loaded_->ToServer(Text(), charset);
 }
 
 void SourceEditorPanel::SetServerText(std::string_view bytes, Charset charset)
 {
-  SetText(FromServerText(bytes, charset));
+  PutText(loaded_->Load(bytes, charset));
 }
 
 QString SourceEditorPanel::SelectedText() const
@@ -246,10 +253,21 @@ bool SourceEditorPanel::FormatText(const QString& tag)
   const QString open = QLatin1Char('<') + tag + QLatin1Char('>');
   const QString close = QLatin1String("</") + tag + QLatin1Char('>');
   if (selected.endsWith(QLatin1Char(' ')))
-    ReplaceSelection(open + selected.trimmed() + close + QLatin1Char(' '));
+    ReplaceSelection(open + TrimSpaces(selected) + close + QLatin1Char(' '));
   else
     ReplaceSelection(open + selected + close);
   return true;
+}
+
+QString SourceEditorPanel::TrimSpaces(const QString& text)
+{
+  qsizetype first = 0;
+  qsizetype end = text.size();
+  while (first < end && text[first].unicode() <= u' ')
+    ++first;
+  while (end > first && text[end - 1].unicode() <= u' ')
+    --end;
+  return text.mid(first, end - first);
 }
 
 void SourceEditorPanel::OnTextSizeChosen(int index)

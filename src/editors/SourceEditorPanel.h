@@ -5,8 +5,9 @@
 // turns userEdited into NotifyChange.
 //
 // Text forms: the editor holds "\n" line breaks; ServerText/SetServerText convert to and from the
-// server's 8-bit CR LF form. Positions taken or given by this class count characters of the "\n"
-// form (one per line break).
+// server's 8-bit form, keeping the bytes the text was loaded from where it was not edited (its own
+// line breaks, CR LF, LF or CR). Positions taken or given by this class count characters of the
+// "\n" form (one per line break).
 //
 // Colouring: tag text (from a "<" to the next ">" inclusive) is shown blue, other text black. The
 // full pass runs when asked (SyntaxHigLigth), when the button is pressed down, and after an edit
@@ -36,6 +37,7 @@ class QToolButton;
 namespace orvex {
 
 class FindDialog;
+class LoadedServerText;
 class Prompts;
 class SourceTextEdit;
 class TagColouring;
@@ -44,21 +46,26 @@ class SourceEditorPanel : public QWidget
 {
   Q_OBJECT
 public:
-  // The most characters meContent holds; longer texts and inserts are cut at this length.
+  // The most characters typing, pasting and the commands that write at the selection bring
+  // meContent to. A text set whole (a loaded page, a trimmed text) is never cut: the limit
+  // applies to typing only.
   static constexpr int MaxLength = 8388608;
 
   // Creates pnlContent with ToolBar5, meContent and the hidden meConvert. Colouring is on, word
-  // wrap off, the font "Courier" 10.
-  explicit SourceEditorPanel(QWidget* parent = nullptr);
+  // wrap off, the font "Courier" 10. typingLimit stands in for MaxLength (tests use small ones).
+  explicit SourceEditorPanel(QWidget* parent = nullptr, int typingLimit = MaxLength);
   ~SourceEditorPanel() override;
 
   // The whole text in editor form ("\n" line breaks), exactly as held (no-break spaces kept).
   QString Text() const;
-  // Replaces the whole text (a CR LF or lone CR becomes "\n"); an edit unless loading.
+  // Replaces the whole text (a CR LF or lone CR becomes "\n"); an edit unless loading. A text set
+  // while loading has no server bytes behind it: it is written with CR LF line breaks.
   void SetText(const QString& text);
-  // The whole text as server bytes in charset, every line break written as CR LF.
+  // The whole text as server bytes in charset (see LoadedServerText): an unedited text exactly as
+  // loaded; characters the charset cannot hold as numeric character references ("&#8212;").
   std::string ServerText(Charset charset = Charset::Iso8859_15) const;
-  // Replaces the whole text from server bytes in charset (CR LF becomes "\n").
+  // Replaces the whole text from server bytes in charset (CR LF and lone CR become "\n") and
+  // remembers the bytes for ServerText.
   void SetServerText(std::string_view bytes, Charset charset = Charset::Iso8859_15);
 
   // The selected text (editor form), empty without a selection.
@@ -68,8 +75,11 @@ public:
   void ReplaceSelection(const QString& text);
 
   // Wraps the selection in the tag: "<T>" + S + "</T>", or, when S ends with a space,
-  // "<T>" + trimmed S + "</T> ". Without a selection only "p" inserts "<p>". Returns true.
+  // "<T>" + TrimSpaces(S) + "</T> ". Without a selection only "p" inserts "<p>". Returns true.
   bool FormatText(const QString& tag);
+  // text without its leading and trailing spaces and control characters: the white space the
+  // commands remove from a selection. No-break spaces are content and stay.
+  static QString TrimSpaces(const QString& text);
   // Replaces the selection with "<br>" and a line break.
   void Linebreak();
   // Clipboard commands; PasteText inserts the clipboard's plain text only (through meConvert).
@@ -98,8 +108,8 @@ public:
   void SetLoadingQuery(std::function<bool()> query);
   bool Loading() const;
 
-  // The tag box cbTags ("Valitse tunniste"), filled by the content tab. Choosing an entry puts
-  // its text at the selection, as AddTag does with the entry shown.
+  // The tag box cbTags ("Valitse tunniste"), filled by the content tab. Choosing an entry only
+  // selects it; AddTag ("Lisää tunniste") puts the chosen entry's text at the selection.
   QComboBox* TagList();
   void AddTag();
 
@@ -129,6 +139,7 @@ signals:
 
 private:
   void BuildToolBar();
+  void PutText(const QString& editorText);
   void OnContentsChange(int position, int removed, int added);
   void OnCaretMoved();
   void OnSyntaxToggled(bool down);
@@ -153,6 +164,7 @@ private:
   FindDialog* find_ = nullptr;
   Prompts* findPrompts_ = nullptr;
   std::unique_ptr<TagColouring> colouring_;
+  std::unique_ptr<LoadedServerText> loaded_;
   bool loading_ = false;
   std::function<bool()> loadingQuery_;
   bool colouringNow_ = false;

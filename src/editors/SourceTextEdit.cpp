@@ -21,7 +21,7 @@ int SourceTextEdit::Room() const
 {
   const QTextCursor cursor = textCursor();
   const int length = document()->characterCount() - 1;
-  return std::max(0, maxLength_ - length + (cursor.selectionEnd() - cursor.selectionStart()));
+  return cursor.selectionEnd() - cursor.selectionStart() + std::max(0, maxLength_ - length);
 }
 
 QString SourceTextEdit::Fit(const QString& text) const

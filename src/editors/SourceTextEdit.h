@@ -1,7 +1,8 @@
 #pragma once
-// The editor meContent of the source view: a plain-text editor that holds at most a given number
-// of characters (typing, pasting and dropping stop there) and puts only plain text on the
-// clipboard, taking only plain text from it.
+// The editor meContent of the source view: a plain-text editor whose typing, pasting and dropping
+// stop at a given number of characters (a longer text set whole stays whole; typing may then only
+// replace or delete) and that puts only plain text on the clipboard, taking only plain text from
+// it.
 
 #include <QPlainTextEdit>
 #include <QString>
@@ -15,7 +16,8 @@ class SourceTextEdit : public QPlainTextEdit
 public:
   SourceTextEdit(int maxLength, QWidget* parent = nullptr);
 
-  // Characters that may still be inserted in place of the selection.
+  // Characters that may still be inserted in place of the selection: the selection's length and
+  // whatever the limit leaves.
   int Room() const;
   // text cut to Room(), on a character boundary.
   QString Fit(const QString& text) const;

@@ -177,6 +177,7 @@ void ContentTab::BuildControls()
       AddAction(toolBar1_, "Find", QStringLiteral("Etsi"), {}, nullptr, ThemeIcon("edit-find"));
   find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
   find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  addAction(find); // the shortcut's context is the whole tab, the editor included
   connect(find, &QAction::triggered, this, [this] { editor_->ShowFind(site_.UserPrompts()); });
   for (const auto& [name, caption, hint] :
        {std::tuple{"TrimHTML", "Trimmaa", "Trimmaa HTML"},

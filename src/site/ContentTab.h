@@ -5,7 +5,7 @@
 // not offered yet (tbHtmlEdit stays disabled).
 //
 // LastContent is the text last fetched from or written to the server for the version on show, in
-// server form (CR LF line breaks, as sent); a save is sent only when the editor's text in server
+// server form (the bytes as fetched or sent); a save is sent only when the editor's text in server
 // form differs from it. The tab remembers the node, language and version its text was fetched
 // for and writes only there; after a fetch that failed nothing is written until the user types.
 

@@ -50,6 +50,12 @@ bool IsLeave(QEvent* event)
   return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
+// The name as the tree shows stored names: its ISO-8859-15 bytes read in the language's charset.
+QString TreeName(const QString& name, Charset language)
+{
+  return language == Charset::Iso8859_15 ? name : FromServer(ToServer(name), language);
+}
+
 } // namespace
 
 PublicationTab::PublicationTab(SiteContext& site, QWidget* parent) : QWidget(parent), site_(site)
@@ -201,12 +207,15 @@ void PublicationTab::ConnectControls()
     connect(combo, &QComboBox::currentIndexChanged, this, [this] { Changed(); });
 
   // The tree item's caption follows the typed name and label, also while filling.
-  connect(edName_, &QLineEdit::textChanged, this, [this] {
-    site_.RecaptionSelected(edName_->text(), edLabel_->text());
+  const auto recaption = [this] {
+    site_.RecaptionSelected(TreeName(edName_->text(), site_.CurrentSession().LanguageCharset),
+                            edLabel_->text());
+  };
+  connect(edName_, &QLineEdit::textChanged, this, [this, recaption] {
+    recaption();
     Changed();
   });
-  connect(edLabel_, &QLineEdit::textChanged, this,
-          [this] { site_.RecaptionSelected(edName_->text(), edLabel_->text()); });
+  connect(edLabel_, &QLineEdit::textChanged, this, recaption);
 
   connect(cbTypes_, &QComboBox::activated, this, [this](int index) { ApplyTypeRule(index); });
   connect(cbRestricted_, &QCheckBox::clicked, this, [this](bool checked) {
@@ -268,7 +277,7 @@ void PublicationTab::FillFrom(const TNode& node)
   const Session& session = site_.CurrentSession();
   edName_->setText(FromBytes(node.Name));
   stNode_->setText(QString::number(node.Id));
-  edLabel_->setText(FromBytes(node.Label));
+  edLabel_->setText(FromServer(node.Label, session.LanguageCharset));
   const int typeIndex = PublicationLogic::TypeIndex(node.NodeType);
   if (typeIndex >= 0) {
     cbTypes_->setCurrentIndex(typeIndex);
@@ -310,7 +319,7 @@ NodeForm PublicationTab::ReadForm() const
 {
   NodeForm form;
   form.Name = ToBytes(edName_->text());
-  form.Label = ToBytes(edLabel_->text());
+  form.Label = ToServer(edLabel_->text(), site_.CurrentSession().LanguageCharset);
   form.TypeIndex = cbTypes_->currentIndex();
   form.Restricted = cbRestricted_->isChecked();
   form.Replace = cbReplace_->isChecked();
@@ -332,6 +341,16 @@ NodeForm PublicationTab::ReadForm() const
 
 bool PublicationTab::ReadNodeForm(TNode& node)
 {
+  const Charset language = site_.CurrentSession().LanguageCharset;
+  if (!ShortFieldsFit(site_.UserPrompts(), site_.DialogParent(),
+                      {{edName_},
+                       {edLabel_, language},
+                       {edUrl_},
+                       {edTemplate_},
+                       {edMenuTemplate_},
+                       {edChangedBy_},
+                       {edChangedOn_}}))
+    return false;
   std::string error;
   if (PublicationLogic::ReadNodeForm(ReadForm(), node, error)) return true;
   ShowMessage(error);
@@ -480,14 +499,15 @@ bool PublicationTab::TypesLeft()
   return true;
 }
 
+// Only the label follows the language's charset; the other fields are ISO-8859-15.
 QString PublicationTab::FromBytes(const std::string& bytes) const
 {
-  return FromServer(bytes, site_.CurrentSession().LanguageCharset);
+  return FromServer(bytes);
 }
 
 std::string PublicationTab::ToBytes(const QString& text) const
 {
-  return ToServer(text, site_.CurrentSession().LanguageCharset);
+  return ToServer(text);
 }
 
 } // namespace orvex

@@ -125,6 +125,11 @@ TEST_F(SourceEditorPanelTest, CommandsWriteTheirMarkupAtTheSelection)
        "<p>a\nb</p>"},
       {"line break replaces", "ab", 1, 2, [](SourceEditorPanel& p) { p.Linebreak(); }, "a<br>\n"},
       {"line break at caret", "ab", 1, 1, [](SourceEditorPanel& p) { p.Linebreak(); }, "a<br>\nb"},
+      // Only spaces and control characters are white space here: no-break spaces stay inside.
+      {"bold keeps no-break spaces", "\u00A0word\u00A0 ", 0, 7,
+       [](SourceEditorPanel& p) { Trigger(p, "Bold"); }, "<b>\u00A0word\u00A0</b> "},
+      {"h1 trims tabs and line breaks", "\t\u00A0T\n ", 0, 5,
+       [](SourceEditorPanel& p) { ChooseTextSize(p, 1); }, "<h1>\u00A0T</h1> "},
   };
   for (const auto& c : cases) {
     Load(QString::fromUtf8(c.text));
@@ -134,7 +139,7 @@ TEST_F(SourceEditorPanelTest, CommandsWriteTheirMarkupAtTheSelection)
   }
 }
 
-TEST_F(SourceEditorPanelTest, ChosenTagGoesToTheSelection)
+TEST_F(SourceEditorPanelTest, ChoosingATagInsertsNothingTheAddCommandDoes)
 {
   Load("alku loppu");
   QComboBox* tags = panel.TagList();
@@ -143,9 +148,9 @@ TEST_F(SourceEditorPanelTest, ChosenTagGoesToTheSelection)
   Select(5, 10);
   tags->setCurrentIndex(1);
   emit tags->activated(1);
-  EXPECT_EQ(panel.Text(), "alku haku");
+  EXPECT_EQ(panel.Text(), "alku loppu");
   Trigger(panel, "AddTag");
-  EXPECT_EQ(panel.Text(), "alku hakuhaku");
+  EXPECT_EQ(panel.Text(), "alku haku");
 }
 
 TEST_F(SourceEditorPanelTest, FullPassShowsTagsBlueAndTheRestBlack)
@@ -343,7 +348,7 @@ TEST_F(SourceEditorPanelTest, FindDialogSitsAtTheEditorsLeftEdge50PixelsAboveIts
   EXPECT_EQ(dialog->pos(), Edit()->mapToGlobal(QPoint(0, Edit()->height() - 50)));
 }
 
-TEST_F(SourceEditorPanelTest, ServerFormKeepsCrLfAndTheLanguagesCharset)
+TEST_F(SourceEditorPanelTest, ServerFormKeepsTheLoadedBytesAndTheLanguagesCharset)
 {
   const struct
   {
@@ -355,6 +360,9 @@ TEST_F(SourceEditorPanelTest, ServerFormKeepsCrLfAndTheLanguagesCharset)
        QString::fromUtf8("<p>yksi</p>\n<p>kaksi\u00A0€</p>\n")},
       {"<p>\xCF\xF0\xE8\xE2\xE5\xF2</p>\r\n\r\n", Charset::Windows1251,
        QString::fromUtf8("<p>Привет</p>\n\n")},
+      {"a\nb\n", Charset::Iso8859_15, "a\nb\n"},
+      {"a\rb\r", Charset::Iso8859_15, "a\nb\n"},
+      {"a\r\nb\nc\rd\n\r", Charset::Iso8859_15, "a\nb\nc\nd\n\n"},
       {"", Charset::Iso8859_15, ""},
   };
   for (const auto& c : cases) {
@@ -362,25 +370,122 @@ TEST_F(SourceEditorPanelTest, ServerFormKeepsCrLfAndTheLanguagesCharset)
     panel.SetServerText(c.bytes, c.charset);
     panel.SetLoading(false);
     EXPECT_EQ(panel.Text(), c.text);
-    EXPECT_EQ(panel.ServerText(c.charset), c.bytes);
+    EXPECT_EQ(panel.ServerText(c.charset), c.bytes) << "an unedited text goes back as it came";
   }
 }
 
-TEST_F(SourceEditorPanelTest, TextIsCutAtTheMaximumLength)
+TEST_F(SourceEditorPanelTest, EditedTextKeepsTheLineBreaksItCameWith)
 {
+  // The unchanged beginning and end go back byte for byte; line breaks in the changed part take
+  // the form most of the loaded text has (CR LF when it has none).
+  const struct
+  {
+    const char* name;
+    std::string loaded;
+    int from, to; // replaced range of the editor text
+    const char* typed;
+    std::string expected;
+  } cases[] = {
+      {"one line of an LF text", "<p>a</p>\n<p>b</p>\n", 12, 13, "B", "<p>a</p>\n<p>B</p>\n"},
+      {"new line in an LF text", "a\nb", 3, 3, "\nc", "a\nb\nc"},
+      {"new line in a CR text", "a\rb", 1, 1, "\nx", "a\rx\rb"},
+      {"new line in a CR LF text", "a\r\nb", 0, 0, "x\n", "x\r\na\r\nb"},
+      {"no line breaks before", "ab", 1, 1, "\n", "a\r\nb"},
+      {"mixed keeps the untouched ones", "a\r\nb\nc\rd\ne", 6, 7, "D\n", "a\r\nb\nc\rD\n\ne"},
+      // A lone CR before the edit and an LF after it must not meet as one CR LF.
+      {"lone CR meets lone LF", "a\rb\nc\nd", 2, 3, "", "a\n\nc\nd"},
+      {"joined lines", "a\rb\rc", 1, 2, "", "ab\rc"},
+  };
+  for (const auto& c : cases) {
+    panel.SetLoading(true);
+    panel.SetServerText(c.loaded);
+    panel.SetLoading(false);
+    Select(c.from, c.to);
+    panel.ReplaceSelection(QString::fromUtf8(c.typed));
+    const std::string bytes = panel.ServerText();
+    EXPECT_EQ(bytes, c.expected) << c.name;
+    // What was written loads back as the text the editor holds.
+    const QString shown = panel.Text();
+    panel.SetLoading(true);
+    panel.SetServerText(bytes);
+    panel.SetLoading(false);
+    EXPECT_EQ(panel.Text(), shown) << c.name;
+  }
+  // A byte the charset leaves undefined stays where the text was not edited.
   panel.SetLoading(true);
-  const QString line = QString(79, u'x') + u'\n';
-  panel.SetText(line.repeated(SourceEditorPanel::MaxLength / line.size() + 1));
+  panel.SetServerText("\x98\xCC\r\n", Charset::Windows1251);
   panel.SetLoading(false);
-  EXPECT_EQ(panel.Text().size(), SourceEditorPanel::MaxLength);
-  Edit()->moveCursor(QTextCursor::End);
-  Type("y");
-  panel.ReplaceSelection("zz");
-  EXPECT_EQ(panel.Text().size(), SourceEditorPanel::MaxLength);
-  EXPECT_FALSE(panel.Text().contains(u'y'));
-  Select(0, 1);
-  Type("w"); // in place of a selected character there is room
-  EXPECT_TRUE(panel.Text().startsWith(u'w'));
+  Select(3, 3);
+  panel.ReplaceSelection("x");
+  EXPECT_EQ(panel.ServerText(Charset::Windows1251), "\x98\xCC\r\nx");
+}
+
+TEST_F(SourceEditorPanelTest, CharactersTheCharsetLacksGoAsCharacterReferences)
+{
+  const struct
+  {
+    QString text;
+    Charset charset;
+    std::string bytes;
+  } cases[] = {
+      {QString::fromUtf8("— “x”"), Charset::Iso8859_15, "&#8212; &#8220;x&#8221;"},
+      {QString::fromUtf8("ä€\u00A0"), Charset::Iso8859_15, "\xE4\xA4\xA0"},
+      {QString::fromUtf8("Мир — ä"), Charset::Windows1251, "\xCC\xE8\xF0 \x97 &#228;"},
+      {QString::fromUtf8("😀\n"), Charset::Iso8859_15, "&#128512;\r\n"},
+  };
+  for (const auto& c : cases) {
+    Load({});
+    panel.ReplaceSelection(c.text);
+    EXPECT_EQ(panel.ServerText(c.charset), c.bytes) << c.text.toStdString();
+  }
+}
+
+TEST_F(SourceEditorPanelTest, LoadedTextIsNeverCutTheLimitHoldsForTyping)
+{
+  SourceEditorPanel small(nullptr, 10);
+  small.show();
+  QPlainTextEdit* edit = small.Editor();
+  const auto load = [&](const QString& text) {
+    small.SetLoading(true);
+    small.SetText(text);
+    small.SetLoading(false);
+  };
+  const auto select = [&](int from, int to) {
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    edit->setTextCursor(cursor);
+  };
+
+  // Under the limit typing stops at it.
+  load("12345678");
+  edit->moveCursor(QTextCursor::End);
+  QTest::keyClicks(edit, "abc");
+  EXPECT_EQ(small.Text(), "12345678ab");
+  small.ReplaceSelection("zz");
+  EXPECT_EQ(small.Text(), "12345678ab");
+
+  // A longer text is loaded and written whole; typing may not make it longer, but it may
+  // replace and delete.
+  const QString loaded = "<p>0123456789</p>";
+  load(loaded);
+  EXPECT_EQ(small.Text(), loaded);
+  EXPECT_EQ(small.ServerText(), loaded.toStdString());
+  edit->moveCursor(QTextCursor::End);
+  QTest::keyClicks(edit, "x");
+  EXPECT_EQ(small.Text(), loaded);
+  select(3, 4);
+  QTest::keyClicks(edit, "A");
+  EXPECT_EQ(small.Text(), "<p>A123456789</p>");
+  select(3, 5);
+  small.ReplaceSelection("xyz");
+  EXPECT_EQ(small.Text(), "<p>xy23456789</p>");
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  EXPECT_EQ(small.Text(), "<p>x23456789</p>");
+
+  // A command that sets the whole text is not cut either.
+  small.SetText(loaded + loaded);
+  EXPECT_EQ(small.Text(), loaded + loaded);
 }
 
 // Prompts whose print dialog prints to a PDF file.

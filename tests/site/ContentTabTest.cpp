@@ -14,10 +14,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTabBar>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -140,6 +142,68 @@ TEST_F(ContentTabTest, SavedTextTakesTheWireForm)
   const int before = contentUpdates;
   tab().SaveContentExecute();
   EXPECT_EQ(contentUpdates, before + 1);
+}
+
+TEST_F(ContentTabTest, CharactersTheCharsetLacksAreStoredAsCharacterReferences)
+{
+  const int id = MakeNode("Sivu", 1, 1, 1, {{1, "<p>a</p>"}});
+  Open();
+  Select("Sivu");
+  prompts_.ClearCalls();
+  TypeContent(QString::fromUtf8("— “x” ä€"));
+  tab().SaveContentExecute();
+  EXPECT_EQ(Stored(id, 1), "<p>a</p>&#8212; &#8220;x&#8221; \xE4\xA4");
+  EXPECT_TRUE(prompts_.Messages().isEmpty());
+  // The editor keeps what was typed; the stored page means the same.
+  EXPECT_EQ(Text(), QString::fromUtf8("<p>a</p>— “x” ä€"));
+}
+
+TEST_F(ContentTabTest, ContentTheUserDidNotEditGoesBackAsItCame)
+{
+  const std::vector<std::string> texts = {"<p>a</p>\n<p>b</p>\n", "<p>a</p>\r<p>b</p>",
+                                          "<p>a</p>\r\n<p>b</p>\n\r<p>c</p>"};
+  std::vector<int> ids;
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    ids.push_back(MakeNode("Sivu" + std::to_string(i), 1, 1, 1, {{1, texts[i]}}));
+  const int edited = MakeNode("Muokattu", 1, 1, 1, {{1, "<p>a</p>\n<p>b</p>\n"}});
+  Open();
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(texts[i]);
+    Select(QString::fromStdString("Sivu" + std::to_string(i)));
+    contentUpdates = 0;
+    tab().SaveContentExecute();
+    EXPECT_EQ(contentUpdates, 0) << "nothing was edited, so nothing is sent";
+    // A new version takes the text on show as it is.
+    tab().NewVersionExecute();
+    EXPECT_EQ(contentUpdates, 1);
+    EXPECT_EQ(Stored(ids[i], 2), texts[i]);
+    tab().CancelContentExecute();
+  }
+
+  // Editing one line of an LF text keeps its line breaks LF.
+  Select("Muokattu");
+  TypeContent("<p>c</p>\n");
+  tab().SaveContentExecute();
+  EXPECT_EQ(Stored(edited, 1), "<p>a</p>\n<p>b</p>\n<p>c</p>\n");
+}
+
+TEST_F(ContentTabTest, CtrlFOpensFindWhileTypingInTheEditor)
+{
+  MakeNode("Sivu", 1, 1, 1, {{1, "<p>a</p>"}});
+  Open();
+  Select("Sivu");
+  window_->show();
+  window_->activateWindow();
+  QApplication::processEvents();
+  QPlainTextEdit* editor = tab().Editor()->Editor();
+  editor->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), editor);
+  QTest::keyClick(editor, Qt::Key_F, Qt::ControlModifier);
+  auto* find = tab().findChild<QDialog*>("fdFind");
+  ASSERT_NE(find, nullptr);
+  EXPECT_TRUE(find->isVisible());
+  EXPECT_EQ(Text(), QStringLiteral("<p>a</p>")) << "the key typed nothing";
 }
 
 TEST_F(ContentTabTest, FailedSaveIsReportedAndTheEditsStayMarked)

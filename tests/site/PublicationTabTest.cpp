@@ -253,6 +253,84 @@ TEST_F(PublicationTabTest, UpdateStoresTheFormAsShown)
   EXPECT_EQ(window_->SelectedNode()->Name, "Tuote \"X\" \xE4");
 }
 
+TEST_F(PublicationTabTest, ShortFieldWithACharacterItsCharsetLacksRefusesTheSave)
+{
+  struct Case
+  {
+    const char* field;
+    int type;
+    QString text;
+    int position; // of the refused character
+    QString message;
+  };
+  const QString lacks = QStringLiteral(", jota kentän merkistö (ISO-8859-15) ei tunne.");
+  const Case cases[] = {
+      {"edName", 0, QString::fromUtf8("Uutiset — arkisto"), 8,
+       QString::fromUtf8("Kentässä \"Nimi\" on merkki \"—\" (U+2014)") + lacks},
+      {"edLabel", 0, QString::fromUtf8("“Etusivu”"), 0,
+       QString::fromUtf8("Kentässä \"Näkyvä teksi\" on merkki \"“\" (U+201C)") + lacks},
+      {"edUrl", 1, QString::fromUtf8("http://x.fi/ä…"), 13,
+       QString::fromUtf8("Kentässä \"Linkkiosoite\" on merkki \"…\" (U+2026)") + lacks},
+      {"edTemplate", 0, QString::fromUtf8("sivu✓.html"), 4,
+       QString::fromUtf8("Kentässä \"Mallipohja\" on merkki \"✓\" (U+2713)") + lacks},
+      {"edMenuTemplate", 0, QString::fromUtf8("v😀.html"), 1,
+       QString::fromUtf8("Kentässä \"Valikkopohja\" on merkki \"😀\" (U+1F600)") + lacks},
+  };
+  window_->show();
+  window_->activateWindow();
+  QApplication::processEvents();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    ASSERT_TRUE(ShowNode(node));
+    ChooseType(c.type);
+    QLineEdit* field = Edit(c.field);
+    field->setText(c.text);
+    prompts_.ClearCalls();
+    EXPECT_FALSE(tab().UpdateExecute());
+    EXPECT_EQ(prompts_.Messages(), QStringList{c.message});
+    EXPECT_EQ(Column("no_name") + " " + Column("no_label") + " " + Column("no_type"), "Kohta  0")
+        << "nothing was sent";
+    EXPECT_EQ(field->text(), c.text);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    EXPECT_EQ(field->selectionStart(), c.position);
+    EXPECT_TRUE(edits().Modified());
+    tab().CancelPubExecute();
+  }
+}
+
+TEST_F(PublicationTabTest, RussianCharsetHoldsTheLabelOnly)
+{
+  AddLanguage("ru");
+  site_->Exec("INSERT INTO nodes (no_parent, no_lang, no_name, no_label, no_type, no_order, "
+              "no_level, no_version, no_lastversion, no_firstversion, no_canpublish, "
+              "no_publishdate, no_template) VALUES (-1, 'ru', '\xCC\xE8\xF0', '', 0, 0, -1, 1, "
+              "1, 1, 1, '2004-01-01 08:00:00', '\xE4.html')");
+  node = RootId("ru");
+  NewWindow();
+  OpenAs("admin", "ru");
+  ASSERT_TRUE(ShowNode(node));
+  EXPECT_EQ(Edit("edName")->text(), QString::fromUtf8("Ìèð"));
+  EXPECT_EQ(Edit("edTemplate")->text(), QString::fromUtf8("ä.html"));
+  // The tree shows the name's bytes in the language's charset, as it did when it was built.
+  EXPECT_EQ(Caption(), QString::fromUtf8("Мир"));
+
+  Edit("edLabel")->setText(QString::fromUtf8("Привет"));
+  EXPECT_EQ(Caption(), QString::fromUtf8("Привет"));
+  prompts_.ClearCalls();
+  tab().UpdateExecute();
+  EXPECT_EQ(prompts_.Messages(), QStringList());
+  EXPECT_EQ(Column("no_label"), "\xCF\xF0\xE8\xE2\xE5\xF2");
+  EXPECT_EQ(Column("no_name"), "\xCC\xE8\xF0");
+  EXPECT_EQ(Column("no_template"), "\xE4.html");
+
+  Edit("edName")->setText(QString::fromUtf8("Мир"));
+  tab().UpdateExecute();
+  EXPECT_EQ(prompts_.Messages(),
+            QStringList{QString::fromUtf8("Kentässä \"Nimi\" on merkki \"М\" (U+041C), jota kentän "
+                                          "merkistö (ISO-8859-15) ei tunne.")});
+  EXPECT_EQ(Column("no_name"), "\xCC\xE8\xF0");
+}
+
 TEST_F(PublicationTabTest, MaintainerButtonsStampTheUserAndTheTime)
 {
   ASSERT_TRUE(ShowNode(node));
