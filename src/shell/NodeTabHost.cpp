@@ -3,6 +3,7 @@
 #include "app/Prompts.h"
 #include "app/UserError.h"
 #include "app/WaitCursor.h"
+#include "protocol/TSiteManager.h"
 #include "shell/StructurePane.h"
 #include "shell/StructureTree.h"
 #include "site/EditState.h"
@@ -12,6 +13,7 @@
 #include "site/StructureLogic.h"
 #include "site/TNode.h"
 
+#include <QApplication>
 #include <QTimer>
 #include <exception>
 
@@ -214,9 +216,21 @@ bool NodeTabHost::ShowSelectedNodeData()
 void NodeTabHost::ReloadStructure()
 {
   // Posted: the command that asked may still hold a record of the tree it is about to replace.
-  QTimer::singleShot(0, this, [this] {
-    if (OnReload) OnReload();
-  });
+  if (reloadPosted_) return;
+  reloadPosted_ = true;
+  QTimer::singleShot(0, this, [this] { RunPostedReload(); });
+}
+
+void NodeTabHost::RunPostedReload()
+{
+  // A request's wait and a question run the event loop inside the command that asked: the
+  // reload waits until that command has returned.
+  if (workspace_.Engine().RequestBusy() || QApplication::activeModalWidget() != nullptr) {
+    QTimer::singleShot(50, this, [this] { RunPostedReload(); });
+    return;
+  }
+  reloadPosted_ = false;
+  if (OnReload) OnReload();
 }
 
 TNode* NodeTabHost::FindNode(int id, bool isNew)

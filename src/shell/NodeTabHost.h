@@ -89,12 +89,14 @@ private:
   void AddEntry(const Entry& entry, const QString& caption);
   void TabChanged(int index);
   NodeTab* ShownTab() const;
+  void RunPostedReload();
 
   SiteWorkspace& workspace_;
   StructurePane& pane_;
   std::vector<Entry> entries_;
   int shownTab_ = -1;
   bool tabGuard_ = false;
+  bool reloadPosted_ = false;
 };
 
 } // namespace orvex

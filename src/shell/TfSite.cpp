@@ -2,6 +2,7 @@
 
 #include "app/AppInfo.h"
 #include "app/Prompts.h"
+#include "app/RequestNotice.h"
 #include "app/ServerText.h"
 #include "app/StatusTips.h"
 #include "app/UserError.h"
@@ -56,10 +57,12 @@ TfSite::TfSite(Prompts& prompts, QWidget* parent)
   setObjectName(QStringLiteral("fSite"));
   workspace_->SetDialogParent(this);
   TSiteManager& engine = workspace_->Engine();
-  engine.SetClientName(DesignedTitle().toStdString());
+  engine.SetClientName(ClientName().toStdString());
   engine.SetClientVersion(ProgramVersion().toStdString());
   engine.OnMessage = [this](const std::string& text) { prompts_.Message(this, FromServer(text)); };
   engine.InitSSL();
+  // Long requests show a notice that can cancel them, and the windows keep painting meanwhile.
+  new RequestNotice(engine, this);
 
   BuildControls();
   commands_ = std::make_unique<CommandTable>(prompts_, this);

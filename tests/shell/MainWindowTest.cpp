@@ -4,6 +4,8 @@
 
 #include "app/Prompts.h"
 #include "editors/SourceEditorPanel.h"
+#include "protocol/TSiteManager.h"
+#include "shell/NodeTabHost.h"
 #include "shell/StructurePane.h"
 #include "shell/StructureTree.h"
 #include "shell/TdlgLogin.h"
@@ -12,11 +14,14 @@
 #include "site/ContentTab.h"
 #include "site/EditState.h"
 #include "site/Session.h"
+#include "site/SiteWorkspace.h"
 #include "site/TNode.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -583,6 +588,34 @@ TEST_F(MainWindowTest, TheContentTabShowsTheSelectedNodesVersionTabs)
   EXPECT_TRUE(versions->isVisible());
   EXPECT_GT(versions->height(), 0);
   EXPECT_GT(versions->geometry().top(), Find<QWidget>("pnlContent")->geometry().top());
+}
+
+} // namespace
+} // namespace orvex::test
+
+namespace orvex::test {
+namespace {
+
+// A reload asked inside a command (a record that failed its check) runs once the command's
+// questions and requests are over, never from the event loop they run.
+TEST_F(MainWindowTest, AReloadAskedInsideACommandWaitsUntilTheCommandIsOver)
+{
+  OpenAs("admin");
+  EXPECT_EQ(window_->Workspace().Engine().ClientName(), "Orvex Manager");
+  window_->Tabs().ReloadStructure();
+  QDialog question(window_.get());
+  question.setModal(true);
+  question.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(prompts_.Calls().empty());
+  question.hide();
+  prompts_.Answer(false); // "Uudistetaanko näkymä?"
+  QElapsedTimer waited;
+  waited.start();
+  while (prompts_.Calls().empty() && waited.elapsed() < 5000)
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_EQ(prompts_.Calls().size(), 1u);
+  EXPECT_EQ(prompts_.Calls()[0].Text, QStringLiteral("Uudistetaanko näkymä?"));
 }
 
 } // namespace
