@@ -660,7 +660,7 @@ void FilesTab::SelectEntry()
 
 void FilesTab::ShowPreview()
 {
-  if (!cbPreview_->isChecked() || !gbFiles_->isVisible()) {
+  if (!cbPreview_->isChecked() || gbFiles_->isHidden()) {
     siteImage_->ClearImage();
     return;
   }
@@ -766,7 +766,7 @@ bool FilesTab::CheckFields()
 
 bool FilesTab::SaveExecute(bool byChooser)
 {
-  if (!gbFiles_->isVisible() || entryMode_ == 0) return true;
+  if (gbFiles_->isHidden() || entryMode_ == 0) return true;
   bool saved = false;
   Run([&] {
     TNode* node = ListNode();
@@ -857,7 +857,7 @@ bool FilesTab::UploadStep()
 void FilesTab::DownloadExecute()
 {
   site_.SetStatusText(QString());
-  if (!gbFiles_->isVisible()) return;
+  if (gbFiles_->isHidden()) return;
   if (entryMode_ == 1) {
     ShowMessage(QStringLiteral("Tiedostoa ei vielä serverillä (lisäystila)."));
     return;
@@ -1096,7 +1096,7 @@ void FilesTab::DownLoadMultiExecute()
                      site_.CurrentSession().LanguageCharset, site_.DialogParent());
   RunDialog(dialog);
   // The origin paths may have changed.
-  if (entryMode_ == 2 && gbFiles_->isVisible()) SelectEntry();
+  if (entryMode_ == 2 && !gbFiles_->isHidden()) SelectEntry();
 }
 
 } // namespace orvex

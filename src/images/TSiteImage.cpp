@@ -10,7 +10,7 @@
 
 namespace orvex {
 
-TSiteImage::TSiteImage(QWidget* parent) : QLabel(parent), tempFolder_(Folders::TempFolder())
+TSiteImage::TSiteImage(QWidget* parent) : QLabel(parent)
 {
   setObjectName(QStringLiteral("SiteImage"));
   setScaledContents(true);
@@ -67,12 +67,17 @@ bool TSiteImage::ShowServerImage()
   const QString suffix =
       dot == std::string::npos ? QString() : QString::fromLatin1(fileName_.substr(dot + 1).c_str());
   const bool known = !suffix.isEmpty() && PictureDecoders::IsKnown(suffix);
-  if (!known || manager_ == nullptr || tempFolder_.empty()) {
+  std::string folder = tempFolder_;
+  if (folder.empty()) {
+    if (Folders::TempFolder().empty()) Folders::Start();
+    folder = Folders::TempFolder();
+  }
+  if (!known || manager_ == nullptr || folder.empty()) {
     ShowPlaceholder();
   } else {
     // A fixed name in the private folder: the server's name never becomes a local path.
-    const QString local = QString::fromStdString(Folders::WithSlash(tempFolder_)) +
-                          QStringLiteral("siteimage.") + suffix;
+    const QString local =
+        QString::fromStdString(Folders::WithSlash(folder)) + QStringLiteral("siteimage.") + suffix;
     const std::string localPath = QFile::encodeName(local).toStdString();
     const bool fetched = manager_->DownloadFile(localPath, fileName_, remoteFolder_);
     const QImage picture = fetched ? PictureDecoders::Decode(local, suffix) : QImage();

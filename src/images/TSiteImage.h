@@ -35,8 +35,8 @@ public:
   const std::string& FileName() const { return fileName_; }
   void SetRemoteFolder(std::string folder) { remoteFolder_ = std::move(folder); }
   const std::string& RemoteFolder() const { return remoteFolder_; }
-  // Local folder of the downloaded copy, with a trailing "/" (default: the program's private
-  // temporary folder).
+  // Local folder of the downloaded copy (empty, the default: the program's private temporary
+  // folder).
   void SetTempFolder(const std::string& folder) { tempFolder_ = folder; }
   const std::string& TempFolder() const { return tempFolder_; }
   // The engine that downloads the file (not owned).
