@@ -11,8 +11,8 @@
 #include "shell/NodeTabHost.h"
 #include "site/EditState.h"
 #include "site/Session.h"
-#include "site/TNode.h"
 #include "site/SiteWorkspace.h"
+#include "site/TNode.h"
 #include "support/MainWindowFixture.h"
 
 #include <QAction>
@@ -333,7 +333,8 @@ TEST_F(FilesTabTest, RemovalKeepsTheEntryWhenTheServerOrTheStatementRefuses)
   EXPECT_EQ(prompts_.Calls()[0].Text, "Poistetaanko tiedosto lomapyynto.rtf?.");
   EXPECT_EQ(prompts_.Calls()[0].Buttons, Prompts::Ok | Prompts::No);
   ASSERT_EQ(prompts_.Messages().size(), 1);
-  EXPECT_TRUE(prompts_.Messages()[0].startsWith("Peruutus tai poisto ei onnistunut.\r\n2: Tiedostoa ei ole"));
+  EXPECT_TRUE(prompts_.Messages()[0].startsWith(
+      "Peruutus tai poisto ei onnistunut.\r\n2: Tiedostoa ei ole"));
   EXPECT_EQ(Entries().size(), 3);
   EXPECT_EQ(Db("SELECT COUNT(*) FROM nodefiles WHERE nf_id=" + node), "3");
 
@@ -397,6 +398,23 @@ TEST_F(FilesTabTest, FileInformationUsesBytesBelowOneKilobyteOnBothSides)
   EXPECT_EQ(Control<QLabel>("lblLocalDate")->text(), "-");
   EXPECT_EQ(Control<QLabel>("lblServerDate")->text(), "2004-03-15 10:30:00");
   EXPECT_EQ(prompts_.Messages(), QStringList());
+}
+
+TEST_F(FilesTabTest, AllFilesModeSavesIntoTheRowOfTheEntryShown)
+{
+  OpenFiles("Sivukartta");
+  Trigger("ShowAllFiles");
+  auto* list = Control<QTreeWidget>("lbFiles");
+  list->setCurrentItem(list->findItems("matkalasku.csv", Qt::MatchExactly)[0]);
+  EXPECT_EQ(Control<QLabel>("stKohta")->text(), "Lomakkeet");
+  Control<QLineEdit>("edDescription")->setText("Uusi pohja");
+  emit Control<QLineEdit>("edDescription")->textEdited("Uusi pohja");
+  // The pending save (Ctrl+S): the entry belongs to Lomakkeet, not to the selected node.
+  EXPECT_TRUE(edits().PendingSave());
+  EXPECT_EQ(Db("SELECT nf_description FROM nodefiles WHERE nf_filename='matkalasku.csv'"),
+            "Uusi pohja");
+  // Its origin is another workstation's path: the upload before the update is reported.
+  EXPECT_EQ(prompts_.Messages().size(), 1);
 }
 
 // A desktop of its own whose program for text files either appends a line to the file or leaves
