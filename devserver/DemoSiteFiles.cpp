@@ -19,11 +19,11 @@ namespace fs = std::filesystem;
 namespace {
 
 const DemoSiteFiles::Picture kPictures[] = {
-    {"images/kuvat/aurinko.bmp", 120, 80},     {"images/kuvat/kuvake.ico", 48, 48},
-    {"images/kuvat/toimitalo.jpeg", 160, 120}, {"images/kuvat/vanha-toimisto.jpe", 90, 120},
-    {"images/kuvat/arkisto.tif", 100, 70},     {"images/kuvat/kaavio.tiff", 70, 100},
-    {"images/kuvat/piirros.pcx", 128, 64},     {"images/kuvat/taitto.psd", 96, 96},
-    {"images/kuvat/logo-vektori.wmf", 64, 48}, {"WEB-INF/files/henkilosto/ryhmakuva.jpg", 140, 100},
+    {"images/aurinko.bmp", 120, 80},     {"images/kuvake.ico", 48, 48},
+    {"images/toimitalo.jpeg", 160, 120}, {"images/vanha-toimisto.jpe", 90, 120},
+    {"images/arkisto.tif", 100, 70},     {"images/kaavio.tiff", 70, 100},
+    {"images/piirros.pcx", 128, 64},     {"images/taitto.psd", 96, 96},
+    {"images/logo-vektori.wmf", 64, 48}, {"WEB-INF/files/asiakkaat/ryhmakuva.jpg", 140, 100},
 };
 
 struct DemoNodeFile
@@ -34,31 +34,31 @@ struct DemoNodeFile
 };
 
 const DemoNodeFile kNodeFiles[] = {
-    {"Etusivu", "images/kuvat/aurinko.bmp", "Aurinkoinen etusivun kuva"},
-    {"Etusivu", "images/kuvat/kuvake.ico", "Sivuston kuvake"},
-    {"Historia", "images/kuvat/toimitalo.jpeg", "Toimitalo ilmasta"},
-    {"Historia", "images/kuvat/vanha-toimisto.jpe", "Ensimmäinen toimisto"},
-    {"Historia", "images/kuvat/arkisto.tif", "Arkiston kansio"},
-    {"Orvex Pro", "images/kuvat/kaavio.tiff", "Rakennekaavio"},
-    {"Orvex Pro", "images/kuvat/piirros.pcx", "Käyttöliittymän piirros"},
-    {"Orvex Pro", "images/kuvat/taitto.psd", "Esitteen taitto"},
-    {"Orvex Pro", "images/kuvat/logo-vektori.wmf", "Logo vektorina"},
+    {"Etusivu", "images/aurinko.bmp", "Aurinkoinen etusivun kuva"},
+    {"Etusivu", "images/kuvake.ico", "Sivuston kuvake"},
+    {"Historia", "images/toimitalo.jpeg", "Toimitalo ilmasta"},
+    {"Historia", "images/vanha-toimisto.jpe", "Ensimmäinen toimisto"},
+    {"Historia", "images/arkisto.tif", "Arkiston kansio"},
+    {"Orvex Pro", "images/kaavio.tiff", "Rakennekaavio"},
+    {"Orvex Pro", "images/piirros.pcx", "Käyttöliittymän piirros"},
+    {"Orvex Pro", "images/taitto.psd", "Esitteen taitto"},
+    {"Orvex Pro", "images/logo-vektori.wmf", "Logo vektorina"},
     {"Palvelut", "tiedostot/esite.txt", "Esite 2004"},
     {"Koulutus", "tiedostot/kurssiohjelma.html", "Kurssiohjelma syksy 2004"},
-    {"Lomakkeet", "WEB-INF/files/lomakkeet/lomapyynto.rtf", "Lomapyyntölomake"},
-    {"Lomakkeet", "WEB-INF/files/lomakkeet/matkalasku.csv", "Matkalaskupohja"},
-    {"Lomakkeet", "WEB-INF/files/henkilosto/ryhmakuva.jpg", "Henkilöstön ryhmäkuva"},
+    {"Lomakkeet", "WEB-INF/files/asiakkaat/tilauslomake.rtf", "Tilauslomake"},
+    {"Lomakkeet", "WEB-INF/files/hinnasto/hintalaskelma.csv", "Hintalaskelman pohja"},
+    {"Lomakkeet", "WEB-INF/files/asiakkaat/ryhmakuva.jpg", "Henkilöstön ryhmäkuva"},
 };
 
 const std::map<std::string, std::string> kDocuments = {
     {"tiedostot/kurssiohjelma.html",
      "<html>\r\n<body>\r\n<h1>Kurssiohjelma</h1>\r\n<ul>\r\n<li>Orvex Lite -peruskurssi</li>\r\n"
      "<li>Orvex Pro -jatkokurssi</li>\r\n</ul>\r\n</body>\r\n</html>\r\n"},
-    {"WEB-INF/files/lomakkeet/lomapyynto.rtf",
-     "{\\rtf1\\ansi\\deff0 {\\fonttbl {\\f0 Arial;}}\r\n\\f0\\fs24 Lomapyynt\\'f6\\par\r\n"
-     "Nimi: ____________\\par\r\nAjalle: ____________\\par\r\n}\r\n"},
-    {"WEB-INF/files/lomakkeet/matkalasku.csv",
-     "P\xe4iv\xe4ys;Selite;Summa\r\n1.3.2004;Juna Helsinki-Tampere;32,40\r\n"},
+    {"WEB-INF/files/asiakkaat/tilauslomake.rtf",
+     "{\\rtf1\\ansi\\deff0 {\\fonttbl {\\f0 Arial;}}\r\n\\f0\\fs24 Tilauslomake\\par\r\n"
+     "Tuote: ____________\\par\r\nM\\'e4\\'e4r\\'e4: ____________\\par\r\n}\r\n"},
+    {"WEB-INF/files/hinnasto/hintalaskelma.csv",
+     "Tuote;M\xe4\xe4r\xe4;Hinta\r\nOrvex Lite;1;450\r\nOrvex Pro;1;1200\r\n"},
 };
 
 void PutU16(std::string& out, unsigned v)

@@ -35,6 +35,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QToolBar>
@@ -56,34 +57,20 @@ constexpr int kNameRole = Qt::UserRole + 2;
 
 const QString kMoveHint = QStringLiteral("Vie tiedosto palvelimelle");
 
-// Sets Loading for a scope and puts the previous state back.
-class LoadingScope
+// Sets Loading until the returned guard goes, then puts the previous state back.
+auto LoadingWhile(EditState& edits)
 {
-public:
-  explicit LoadingScope(EditState& edits) : edits_(edits), previous_(edits.Loading())
-  {
-    edits_.SetLoading(true);
-  }
-  ~LoadingScope() { edits_.SetLoading(previous_); }
-  LoadingScope(const LoadingScope&) = delete;
-  LoadingScope& operator=(const LoadingScope&) = delete;
-
-private:
-  EditState& edits_;
-  bool previous_;
-};
-
-QIcon ThemeIcon(const char* name, QStyle::StandardPixmap fallback = QStyle::SP_CustomBase)
-{
-  if (QIcon::hasThemeIcon(QLatin1String(name))) return QIcon::fromTheme(QLatin1String(name));
-  if (fallback != QStyle::SP_CustomBase) return QApplication::style()->standardIcon(fallback);
-  return {};
+  const bool previous = edits.Loading();
+  edits.SetLoading(true);
+  return qScopeGuard([&edits, previous] { edits.SetLoading(previous); });
 }
 
+// A tool-bar action with its button's name, hint and the style's icon.
 QAction* AddAction(QToolBar* bar, const char* name, const QString& caption, const char* buttonName,
-                   const QString& hint = {}, const QIcon& icon = {})
+                   const QString& hint = {}, QStyle::StandardPixmap icon = QStyle::SP_CustomBase)
 {
-  QAction* action = bar->addAction(icon, caption);
+  QAction* action = bar->addAction(caption);
+  if (icon != QStyle::SP_CustomBase) action->setIcon(QApplication::style()->standardIcon(icon));
   action->setObjectName(QLatin1String(name));
   action->setToolTip(hint.isEmpty() ? caption : hint);
   bar->widgetForAction(action)->setObjectName(QLatin1String(buttonName));
@@ -158,28 +145,28 @@ void FilesTab::BuildControls()
 {
   toolBar_ = new QToolBar(this);
   toolBar_->setObjectName(QStringLiteral("tbFiles"));
-  toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  // Buttons with an icon show it alone (their caption is the hint); the others show their caption.
+  toolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
   fileOk_ = AddAction(toolBar_, "FileOk", QStringLiteral("Päivitä tiedoston tiedot"), "btnFileOk",
-                      {}, ThemeIcon("document-save", QStyle::SP_DialogSaveButton));
+                      {}, QStyle::SP_DialogSaveButton);
   fileInsert_ = AddAction(toolBar_, "FileInsert", QStringLiteral("Uusi tiedosto"), "btnFileInsert",
-                          {}, ThemeIcon("document-new", QStyle::SP_FileIcon));
+                          {}, QStyle::SP_FileIcon);
   fileDel_ = AddAction(toolBar_, "FileDel", QStringLiteral("Poista tiedosto"), "btnFileDel", {},
-                       ThemeIcon("edit-delete", QStyle::SP_TrashIcon));
+                       QStyle::SP_TrashIcon);
   refresh_ = AddAction(toolBar_, "actRefresh", QStringLiteral("Uudista tiedot"), "tbRefreshFiles",
-                       {}, ThemeIcon("view-refresh", QStyle::SP_BrowserReload));
+                       {}, QStyle::SP_BrowserReload);
   toolBar_->addSeparator();
   fileMove_ = AddAction(toolBar_, "FileMove", QStringLiteral("Vie tiedosto"), "btnFileMove",
-                        kMoveHint, ThemeIcon("go-up", QStyle::SP_ArrowUp));
+                        kMoveHint, QStyle::SP_ArrowUp);
   fileUpLoad_ = AddAction(toolBar_, "FileUpLoad", QStringLiteral("Tuo tiedosto"), "btnFileUpLoad",
-                          QStringLiteral("Tuo tiedosto työasemalle"),
-                          ThemeIcon("go-down", QStyle::SP_ArrowDown));
+                          QStringLiteral("Tuo tiedosto työasemalle"), QStyle::SP_ArrowDown);
   upLoadMulti_ =
       AddAction(toolBar_, "UpLoadMulti", QStringLiteral("Vie kaikki tiedostot"), "btnUpLoadMulti");
   downLoadMulti_ = AddAction(toolBar_, "DownLoadMulti", QStringLiteral("Tuo kaikki tiedostot"),
                              "btnDownLoadMulti");
   toolBar_->addSeparator();
   showAllFiles_ = AddAction(toolBar_, "ShowAllFiles", QStringLiteral("Näytä kaikki tiedostot"),
-                            "tbShowAllFiles", {}, ThemeIcon("view-list-details"));
+                            "tbShowAllFiles");
   showAllFiles_->setCheckable(true);
   cbFilePaths_ = new FolderComboBox(toolBar_);
   cbFilePaths_->setObjectName(QStringLiteral("cbFilePaths"));
@@ -640,7 +627,7 @@ void FilesTab::SelectEntry()
     return;
   }
   {
-    LoadingScope loading(site_.Edits());
+    const auto loading = LoadingWhile(site_.Edits());
     entryMode_ = 2;
     shown_ = key;
     edFilename_->setText(FromBytes(rows->FieldValue("nf_filename")));
@@ -683,7 +670,7 @@ bool FilesTab::NewFileExecute(bool byChooser)
     return false;
   }
   {
-    LoadingScope loading(site_.Edits());
+    const auto loading = LoadingWhile(site_.Edits());
     entryMode_ = 1;
     shown_ = {};
     edFilename_->clear();
@@ -740,7 +727,7 @@ void FilesTab::SelectFileExecute()
     if (!NewFileExecute(true)) break;
     const QString name = QFileInfo(path).fileName();
     {
-      LoadingScope loading(site_.Edits());
+      const auto loading = LoadingWhile(site_.Edits());
       edOriginPath_->setText(path);
       edFilename_->setText(SanitizeFileName(name));
       edDescription_->setText(file_names::DescriptionFromTemplate(pattern, name));
@@ -1071,32 +1058,34 @@ void FilesTab::ShowFileInfo()
   lblServerDate_->setText(uploaded.isEmpty() ? QStringLiteral("-") : uploaded);
 }
 
-void FilesTab::UpLoadMultiExecute()
+const TNode* FilesTab::TransferNode()
 {
   if (site_.Edits().Modified()) {
     ShowMessage(QStringLiteral("Päivitä ensin muuttuneet tiedot."));
-    return;
+    return nullptr;
   }
   const TNode* node = site_.SelectedNode();
-  if (node == nullptr || node->IsNew) return;
-  TdlgULMulti dialog(site_.Engine(), site_.UserPrompts(), node->Id,
-                     site_.CurrentSession().LanguageCharset, site_.DialogParent());
-  RunDialog(dialog);
+  return node == nullptr || node->IsNew ? nullptr : node;
+}
+
+void FilesTab::UpLoadMultiExecute()
+{
+  if (const TNode* node = TransferNode()) {
+    TdlgULMulti dialog(site_.Engine(), site_.UserPrompts(), node->Id,
+                       site_.CurrentSession().LanguageCharset, site_.DialogParent());
+    RunDialog(dialog);
+  }
 }
 
 void FilesTab::DownLoadMultiExecute()
 {
-  if (site_.Edits().Modified()) {
-    ShowMessage(QStringLiteral("Päivitä ensin muuttuneet tiedot."));
-    return;
+  if (const TNode* node = TransferNode()) {
+    TdlgDLMulti dialog(site_.Engine(), site_.UserPrompts(), node->Id,
+                       site_.CurrentSession().LanguageCharset, site_.DialogParent());
+    RunDialog(dialog);
+    // The origin paths may have changed.
+    if (entryMode_ == 2 && !gbFiles_->isHidden()) SelectEntry();
   }
-  const TNode* node = site_.SelectedNode();
-  if (node == nullptr || node->IsNew) return;
-  TdlgDLMulti dialog(site_.Engine(), site_.UserPrompts(), node->Id,
-                     site_.CurrentSession().LanguageCharset, site_.DialogParent());
-  RunDialog(dialog);
-  // The origin paths may have changed.
-  if (entryMode_ == 2 && !gbFiles_->isHidden()) SelectEntry();
 }
 
 } // namespace orvex

@@ -131,6 +131,8 @@ private:
   void Changed();
   // Refuses a blank origin, folder or name with its message; false after refusing.
   bool CheckFields();
+  // The selected node for the transfer dialogs; null (after the message) while edits are unsaved.
+  const TNode* TransferNode();
   // The node the shown list (and a new file) belongs to; null when the tree no longer holds it.
   TNode* ListNode();
   void Run(const std::function<void()>& command);

@@ -4,6 +4,7 @@
 // failures, a failed upload that writes no row and keeps the edits, the file information, and
 // external editing with a scripted desktop program.
 #include "files/FilesTab.h"
+#include "FilesWindowFixture.h"
 #include "files/FolderComboBox.h"
 #include "images/TSiteImage.h"
 #include "platform/Folders.h"
@@ -13,7 +14,6 @@
 #include "site/Session.h"
 #include "site/SiteWorkspace.h"
 #include "site/TNode.h"
-#include "support/MainWindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,26 +34,17 @@
 
 namespace orvex::test {
 
-class FilesTabTest : public MainWindowFixture
+class FilesTabTest : public FilesWindowFixture
 {
 protected:
-  void SetUp() override
-  {
-    MainWindowFixture::SetUp();
-    ASSERT_TRUE(Folders::Start());
-    ASSERT_TRUE(local_.isValid());
-  }
-  FilesTab* files() { return dynamic_cast<FilesTab*>(window_->Tabs().Tab("tsFiles")); }
-  TSiteManager& engine() { return window_->Workspace().Engine(); }
-  // Signs in as admin, selects the node and shows the files tab; requests are counted from here.
+  // Signs in as admin, selects the node and shows the files tab; requests are recorded from here.
   void OpenFiles(const QString& node)
   {
     OpenAs("admin");
     Select(node);
     ShowTab("tsFiles");
-    engine().OnRequest = [this](bool, const std::string& url) { requests_.push_back(url); };
+    RecordRequests();
   }
-  void Trigger(const char* action) { files()->findChild<QAction*>(action)->trigger(); }
   template <class T> T* Control(const char* name)
   {
     auto* found = files()->findChild<T*>(QLatin1String(name));
@@ -73,36 +64,12 @@ protected:
     QTreeWidgetItem* item = Control<QTreeWidget>("lbFiles")->currentItem();
     return item ? item->text(0) : QString();
   }
-  QString Local(const QString& name, const QByteArray& bytes)
-  {
-    const QString path = local_.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
-  }
-  static QByteArray Read(const QString& path)
-  {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-  }
-  QByteArray ServerFile(const std::string& relative)
-  {
-    return Read(QString::fromStdString(site_->Root() + "/" + relative));
-  }
   static QByteArray Bytes(int size, char seed)
   {
     QByteArray bytes(size, '\0');
     for (int i = 0; i < size; ++i)
       bytes[i] = static_cast<char>(seed + i * 7 + i / 251);
     return bytes;
-  }
-  int Count(const char* kind) const
-  {
-    int n = 0;
-    for (const std::string& url : requests_)
-      n += url.find(kind) != std::string::npos ? 1 : 0;
-    return n;
   }
   // "Uusi tiedosto" with one chosen file into the folder.
   void NewFile(const QString& path, const std::string& folder)
@@ -111,9 +78,6 @@ protected:
     Trigger("FileInsert");
     Control<FolderComboBox>("cbServerPath")->SelectFolder(folder);
   }
-
-  QTemporaryDir local_;
-  std::vector<std::string> requests_;
 };
 
 namespace {
@@ -129,7 +93,7 @@ TEST_F(FilesTabTest, ListsTheNodesFilesFiltersAllFilesAndPreviewsAPicture)
   EXPECT_EQ(Control<QLineEdit>("edDescription")->text(), "Arkiston kansio");
   EXPECT_EQ(Control<QLineEdit>("edOriginPath")->text(), "C:\\Omat tiedostot\\arkisto.tif");
   EXPECT_FALSE(Control<QLineEdit>("edFilename")->isEnabled());
-  EXPECT_EQ(Control<FolderComboBox>("cbServerPath")->Folder(), "images/kuvat/");
+  EXPECT_EQ(Control<FolderComboBox>("cbServerPath")->Folder(), "images/");
 
   // The folder selectors: the public folders on lime green, the closed ones on the tooltip colour.
   auto* folders = Control<FolderComboBox>("cbServerPath");
@@ -156,16 +120,16 @@ TEST_F(FilesTabTest, ListsTheNodesFilesFiltersAllFilesAndPreviewsAPicture)
   EXPECT_TRUE(Entries().contains("hinnasto.txt"));
   EXPECT_TRUE(Control<QLabel>("stKohta")->isVisibleTo(files()));
   auto* paths = Control<FolderComboBox>("cbFilePaths");
-  paths->setCurrentIndex(paths->findText("WEB-INF/files/lomakkeet/"));
+  paths->setCurrentIndex(paths->findText("WEB-INF/files/hinnasto/"));
   emit paths->activated(paths->currentIndex());
-  EXPECT_EQ(Entries(), (QStringList{"lomapyynto.rtf", "matkalasku.csv"}));
+  EXPECT_EQ(Entries(), (QStringList{"hinnasto.txt", "hinnasto.txt", "hintalaskelma.csv"}));
   auto* extension = Control<QComboBox>("cbExtension");
   extension->setEditText(".csv");
   emit extension->activated(0);
-  EXPECT_EQ(Entries(), (QStringList{"matkalasku.csv"}));
+  EXPECT_EQ(Entries(), (QStringList{"hintalaskelma.csv"}));
   extension->setEditText(".*");
   emit extension->activated(0);
-  EXPECT_EQ(Entries().size(), 2);
+  EXPECT_EQ(Entries().size(), 3);
   paths->setCurrentIndex(0); // the blank entry: every folder
   extension->setEditText(".png");
   emit extension->activated(0);
@@ -290,7 +254,7 @@ TEST_F(FilesTabTest, BatchNeedsAFolderAndTakesTheDescriptionTemplate)
   EXPECT_TRUE(requests_.empty());
 
   // With a folder: confirmed, the template, one file declined.
-  Control<FolderComboBox>("cbServerPath")->SelectFolder("images/kuvat/");
+  Control<FolderComboBox>("cbServerPath")->SelectFolder("tiedostot/");
   prompts_.ClearCalls();
   prompts_.Answer(QStringList{a, b, c});
   prompts_.Answer(true);
@@ -300,7 +264,7 @@ TEST_F(FilesTabTest, BatchNeedsAFolderAndTakesTheDescriptionTemplate)
   prompts_.Answer(false);
   Control<QToolButton>("sbSelectFile")->click();
   ASSERT_GE(prompts_.Calls().size(), 3u);
-  EXPECT_EQ(prompts_.Calls()[1].Text, "Viedäänkö 3 tiedostoa palvelimelle kansioon images/kuvat/?");
+  EXPECT_EQ(prompts_.Calls()[1].Text, "Viedäänkö 3 tiedostoa palvelimelle kansioon tiedostot/?");
   EXPECT_EQ(prompts_.Calls()[2].Title, "Kuvaus");
   EXPECT_EQ(prompts_.Calls()[2].Text,
             "Anna mahdollinen kuvaus.\r\n[nimi] korvautuu tiedoston nimellä : ");
@@ -310,27 +274,27 @@ TEST_F(FilesTabTest, BatchNeedsAFolderAndTakesTheDescriptionTemplate)
             "Kuva: talo");
   EXPECT_EQ(Db("SELECT nf_description || '|' || nf_serverpath FROM nodefiles WHERE nf_id=" + node +
                " AND nf_filename='karttax2.png'"),
-            "Kuva: kartta 2|images/kuvat/");
+            "Kuva: kartta 2|tiedostot/");
   EXPECT_EQ(Db("SELECT COUNT(*) FROM nodefiles WHERE nf_id=" + node), "2");
-  EXPECT_EQ(ServerFile("images/kuvat/talo.jpg"), Bytes(3000, 1));
-  EXPECT_EQ(ServerFile("images/kuvat/karttax2.png"), Bytes(2000, 2));
+  EXPECT_EQ(ServerFile("tiedostot/talo.jpg"), Bytes(3000, 1));
+  EXPECT_EQ(ServerFile("tiedostot/karttax2.png"), Bytes(2000, 2));
   EXPECT_EQ(Entries(), (QStringList{"talo.jpg", "karttax2.png"}));
   EXPECT_FALSE(edits().Modified());
   EXPECT_EQ(files()->LastFolderIndex(),
-            Control<FolderComboBox>("cbServerPath")->findText("images/kuvat/"));
+            Control<FolderComboBox>("cbServerPath")->findText("tiedostot/"));
 }
 
 TEST_F(FilesTabTest, RemovalKeepsTheEntryWhenTheServerOrTheStatementRefuses)
 {
   OpenFiles("Lomakkeet");
   const std::string node = std::to_string(IdOf("Lomakkeet"));
-  ASSERT_EQ(Entries(), (QStringList{"lomapyynto.rtf", "matkalasku.csv", "ryhmakuva.jpg"}));
+  ASSERT_EQ(Entries(), (QStringList{"hintalaskelma.csv", "ryhmakuva.jpg", "tilauslomake.rtf"}));
   // The server's file is gone: its deletion fails, so the row and the entry stay.
-  std::filesystem::remove(site_->Root() + "/WEB-INF/files/lomakkeet/lomapyynto.rtf");
+  std::filesystem::remove(site_->Root() + "/WEB-INF/files/hinnasto/hintalaskelma.csv");
   prompts_.ClearCalls();
   prompts_.Answer(static_cast<int>(Prompts::AnswerYes));
   Trigger("FileDel");
-  EXPECT_EQ(prompts_.Calls()[0].Text, "Poistetaanko tiedosto lomapyynto.rtf?.");
+  EXPECT_EQ(prompts_.Calls()[0].Text, "Poistetaanko tiedosto hintalaskelma.csv?.");
   EXPECT_EQ(prompts_.Calls()[0].Buttons, Prompts::Ok | Prompts::No);
   ASSERT_EQ(prompts_.Messages().size(), 1);
   EXPECT_TRUE(prompts_.Messages()[0].startsWith(
@@ -355,14 +319,14 @@ TEST_F(FilesTabTest, RemovalKeepsTheEntryWhenTheServerOrTheStatementRefuses)
   prompts_.Answer(static_cast<int>(Prompts::AnswerNo));
   Trigger("FileDel");
   EXPECT_EQ(Entries().size(), 3);
-  std::ofstream(site_->Root() + "/WEB-INF/files/lomakkeet/matkalasku.csv") << "x";
+  std::ofstream(site_->Root() + "/WEB-INF/files/asiakkaat/ryhmakuva.jpg") << "x";
   prompts_.Answer(static_cast<int>(Prompts::AnswerYes));
   Trigger("FileDel");
-  EXPECT_EQ(Entries(), (QStringList{"lomapyynto.rtf", "ryhmakuva.jpg"}));
-  EXPECT_EQ(Current(), "ryhmakuva.jpg");
-  EXPECT_EQ(Control<QLineEdit>("edFilename")->text(), "ryhmakuva.jpg");
-  EXPECT_FALSE(std::filesystem::exists(site_->Root() + "/WEB-INF/files/lomakkeet/matkalasku.csv"));
-  EXPECT_EQ(Db("SELECT COUNT(*) FROM nodefiles WHERE nf_filename='matkalasku.csv'"), "0");
+  EXPECT_EQ(Entries(), (QStringList{"hintalaskelma.csv", "tilauslomake.rtf"}));
+  EXPECT_EQ(Current(), "tilauslomake.rtf");
+  EXPECT_EQ(Control<QLineEdit>("edFilename")->text(), "tilauslomake.rtf");
+  EXPECT_FALSE(std::filesystem::exists(site_->Root() + "/WEB-INF/files/asiakkaat/ryhmakuva.jpg"));
+  EXPECT_EQ(Db("SELECT COUNT(*) FROM nodefiles WHERE nf_filename='ryhmakuva.jpg'"), "0");
 }
 
 TEST_F(FilesTabTest, FileInformationUsesBytesBelowOneKilobyteOnBothSides)
@@ -405,13 +369,13 @@ TEST_F(FilesTabTest, AllFilesModeSavesIntoTheRowOfTheEntryShown)
   OpenFiles("Sivukartta");
   Trigger("ShowAllFiles");
   auto* list = Control<QTreeWidget>("lbFiles");
-  list->setCurrentItem(list->findItems("matkalasku.csv", Qt::MatchExactly)[0]);
+  list->setCurrentItem(list->findItems("hintalaskelma.csv", Qt::MatchExactly)[0]);
   EXPECT_EQ(Control<QLabel>("stKohta")->text(), "Lomakkeet");
   Control<QLineEdit>("edDescription")->setText("Uusi pohja");
   emit Control<QLineEdit>("edDescription")->textEdited("Uusi pohja");
   // The pending save (Ctrl+S): the entry belongs to Lomakkeet, not to the selected node.
   EXPECT_TRUE(edits().PendingSave());
-  EXPECT_EQ(Db("SELECT nf_description FROM nodefiles WHERE nf_filename='matkalasku.csv'"),
+  EXPECT_EQ(Db("SELECT nf_description FROM nodefiles WHERE nf_filename='hintalaskelma.csv'"),
             "Uusi pohja");
   // Its origin is another workstation's path: the upload before the update is reported.
   EXPECT_EQ(prompts_.Messages().size(), 1);

@@ -2,6 +2,7 @@
 // files, failures that do not end a run, a node without files, the folder check before a download
 // into one folder, two origins with one name, a failed download that leaves the old local file,
 // names that try to leave the folder, and "Päivitä alkuperä".
+#include "FilesWindowFixture.h"
 #include "files/FilesTab.h"
 #include "files/TdlgDLMulti.h"
 #include "files/TdlgULMulti.h"
@@ -10,7 +11,6 @@
 #include "shell/NodeTabHost.h"
 #include "site/EditState.h"
 #include "site/SiteWorkspace.h"
-#include "support/MainWindowFixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,14 +29,12 @@
 namespace orvex::test {
 namespace {
 
-class TransferDialogsTest : public MainWindowFixture
+class TransferDialogsTest : public FilesWindowFixture
 {
 protected:
   void SetUp() override
   {
-    MainWindowFixture::SetUp();
-    ASSERT_TRUE(Folders::Start());
-    ASSERT_TRUE(local_.isValid());
+    FilesWindowFixture::SetUp();
     SignIn("admin");
     node_ = AddNode(RootId(), "fi", "Siirrot", 90, 0);
     OpenStructure();
@@ -44,11 +42,8 @@ protected:
     Select("Siirrot");
     ShowTab("tsFiles");
     files()->RunDialog = [this](QDialog& dialog) { return Drive(dialog); };
-    window_->Workspace().Engine().OnRequest = [this](bool, const std::string& url) {
-      requests_.push_back(url);
-    };
+    RecordRequests();
   }
-  FilesTab* files() { return dynamic_cast<FilesTab*>(window_->Tabs().Tab("tsFiles")); }
   // Plays the user in an open dialog: Before (the settings), "Aloita", "Sulje".
   int Drive(QDialog& dialog)
   {
@@ -79,32 +74,6 @@ protected:
     std::ofstream(site_->Root() + "/" + folder + name, std::ios::binary)
         .write(serverBytes.constData(), serverBytes.size());
   }
-  QString Local(const QString& relative, const QByteArray& bytes)
-  {
-    const QString path = local_.filePath(relative);
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
-  }
-  static QByteArray Read(const QString& path)
-  {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-  }
-  QByteArray ServerFile(const std::string& relative)
-  {
-    return Read(QString::fromStdString(site_->Root() + "/" + relative));
-  }
-  int Count(const char* kind) const
-  {
-    int n = 0;
-    for (const std::string& url : requests_)
-      n += url.find(kind) != std::string::npos ? 1 : 0;
-    return n;
-  }
-  void Trigger(const char* action) { files()->findChild<QAction*>(action)->trigger(); }
   // The download dialog into one folder.
   std::function<void(QDialog&)> IntoFolder(const QString& folder, bool updateOrigin = false)
   {
@@ -116,14 +85,12 @@ protected:
     };
   }
 
-  QTemporaryDir local_;
   int node_ = 0;
   std::function<void(QDialog&)> Before;
   int stopAfter_ = -1;
   bool progressSeen_ = false;
   QString shownTotal_;
   QString summary_;
-  std::vector<std::string> requests_;
 };
 
 TEST_F(TransferDialogsTest, UploadRunStoppedAfterTwoFilesAndAFailedFileThatDoesNotEndARun)

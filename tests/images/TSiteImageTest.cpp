@@ -143,7 +143,7 @@ protected:
 TEST_F(ShowServerImageTest, FetchesDecodesAndFitsAPicture)
 {
   preview.SetFileName("toimitalo.jpeg");
-  preview.SetRemoteFolder("images/kuvat/");
+  preview.SetRemoteFolder("images/");
   EXPECT_TRUE(preview.ShowServerImage());
   EXPECT_TRUE(preview.isVisibleTo(nullptr) || !preview.isHidden());
   EXPECT_FALSE(preview.ShowsPlaceholder());
@@ -165,7 +165,7 @@ TEST_F(ShowServerImageTest, FetchesDecodesAndFitsAPicture)
 
 TEST_F(ShowServerImageTest, UpperCaseExtensionIsKnownAndDecodedByContent)
 {
-  std::filesystem::copy_file(std::filesystem::path(site.Root()) / "images/kuvat/arkisto.tif",
+  std::filesystem::copy_file(std::filesystem::path(site.Root()) / "images/arkisto.tif",
                              std::filesystem::path(site.Root()) / "images/KUVA.JPG");
   preview.SetFileName("KUVA.JPG"); // a TIFF under a JPEG name
   preview.SetRemoteFolder("images/");
