@@ -421,6 +421,8 @@ protected:
       for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == "frmEditNotice" && w->isVisible()) {
           windowEnabledWhileEditing_ = window_->isEnabled();
+          // The window's seam tells whoever shows it that an edit is under way.
+          editRunningSeen_ = window_->ExternalEditRunning && window_->ExternalEditRunning();
           infoShown_ = Control<QLabel>("lblEditInfo")->isVisibleTo(files());
           w->findChild<QPushButton*>("btnEditDone")->click();
         }
@@ -444,6 +446,7 @@ protected:
   QTimer watch_;
   std::vector<std::pair<const char*, QByteArray>> saved_;
   bool windowEnabledWhileEditing_ = true;
+  bool editRunningSeen_ = false;
   bool infoShown_ = false;
 };
 
@@ -460,6 +463,8 @@ TEST_F(ExternalEditTest, ChangedFileIsUploadedAndAnUnchangedOneIsNot)
   EXPECT_EQ(Count("action=download"), 1);
   EXPECT_EQ(Count("action=upload"), 0);
   EXPECT_FALSE(windowEnabledWhileEditing_);
+  EXPECT_TRUE(editRunningSeen_);
+  EXPECT_FALSE(window_->ExternalEditRunning());
   EXPECT_TRUE(infoShown_);
   EXPECT_TRUE(window_->isEnabled());
   EXPECT_FALSE(files()->ExternalEditActive());
