@@ -1,6 +1,7 @@
 #include "shell/Composition.h"
 
 #include "editors/SourceEditorPanel.h"
+#include "files/FilesTab.h"
 #include "shell/CommandRules.h"
 #include "shell/CommandTable.h"
 #include "shell/MainMenu.h"
@@ -44,7 +45,8 @@ void ComposeSite(TfSite& window)
   publication->SetContentTab(content);
   tabs.Register(*publication, QStringLiteral("Julkaisutiedot"), &Session::GrantPublish);
   tabs.Register(*content, QStringLiteral("Sisältö"), &Session::GrantContent);
-  tabs.RegisterPage(EmptyPage(&tabs, "tsFiles"), QStringLiteral("Tiedostot"), &Session::GrantFiles);
+  auto* files = new FilesTab(tabs, &tabs);
+  tabs.Register(*files, QStringLiteral("Tiedostot"), &Session::GrantFiles);
   tabs.RegisterPage(EmptyPage(&tabs, "tsModulit"), QStringLiteral("Omat tunnisteet"),
                     &Session::GrantTags);
   tabs.RegisterPage(EmptyPage(&tabs, "tsRights"), QStringLiteral("Oikeudet"),
@@ -52,6 +54,12 @@ void ComposeSite(TfSite& window)
   QObject::connect(publication, &PublicationTab::RefreshRequested, menu.actRefresh,
                    &QAction::trigger);
   QObject::connect(content, &ContentTab::RefreshRequested, menu.actRefresh, &QAction::trigger);
+
+  // --- Files tab: its folders and node mode when a site opens, the refresh button, and the
+  // external edit the window reports when it is shown ------------------------------------------
+  workspace.AddParticipant(*files);
+  QObject::connect(files, &FilesTab::RefreshRequested, menu.actRefresh, &QAction::trigger);
+  window.ExternalEditRunning = [files] { return files->ExternalEditActive(); };
 
   // --- Commands -------------------------------------------------------------------------------
   const auto addNode = [&tabs, content] { LisaaKohtaExecute(tabs, content); };
