@@ -1,5 +1,6 @@
 #include "devserver/DemoSite.h"
 
+#include "devserver/DemoSiteTemplates.h"
 #include "devserver/Latin9.h"
 #include "devserver/PasswordDigest.h"
 #include "devserver/SiteDatabase.h"
@@ -318,6 +319,8 @@ bool WriteFiles(const fs::path& root, std::string& error)
     for (const TemplateFile& file : files)
       if (!WriteFile(root / "WEB-INF/templates" / language / file.Name, L(file.Text), error))
         return false;
+  for (const auto& [path, text] : DemoTemplateFiles())
+    if (!WriteFile(root / path, L(text), error)) return false;
   return true;
 }
 
