@@ -36,13 +36,6 @@ std::vector<std::pair<std::string, std::string>> DemoTemplateFiles()
       {"WEB-INF/templates/en/styles/print.css",
        "/* Printed pages */\r\nbody { font-family: Georgia, serif; color: #000000; }\r\n"
        ".menu { display: none; }\r\n.content { margin-left: 0; }\r\n"},
-      {"index.html",
-       "<html>\r\n<head>\r\n<meta http-equiv=\"refresh\" content=\"0; url=site?node_id=1\">\r\n"
-       "<link rel=\"stylesheet\" href=\"style.css\">\r\n</head>\r\n<body>\r\n"
-       "<p><a href=\"site?node_id=1\">Lumora Oy</a></p>\r\n</body>\r\n</html>\r\n"},
-      {"lueminut.txt", "Sivuston juuren tiedostot: index.html, style.css ja sivukartta.xml.\r\n"},
-      {"sivukartta.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>\r\n<urlset>\r\n"
-                         "<url><loc>site?node_id=1</loc></url>\r\n</urlset>\r\n"},
   };
 }
 

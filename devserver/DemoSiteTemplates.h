@@ -1,7 +1,6 @@
 #pragma once
 // The demo site's template folders beyond the language folders themselves: subfolders of
-// templates and style sheets in both languages, and a few pages beside the public style sheet at
-// the site root (some of them neither HTML, style sheet nor text).
+// templates and style sheets in both languages.
 
 #include <string>
 #include <utility>

@@ -117,6 +117,18 @@ protected:
     cursor.setPosition(position, QTextCursor::KeepAnchor);
     Editor()->setTextCursor(cursor);
   }
+  // Puts a file into the site's folder, as another program would.
+  void PutServerFile(const std::string& path, const std::string& bytes)
+  {
+    std::ofstream(fs::path(site_->Root()) / path, std::ios::binary) << bytes;
+  }
+  // Pages, a text and a file of another kind beside the root's style sheet.
+  void PutRootFiles()
+  {
+    PutServerFile("index.html", "<html></html>");
+    PutServerFile("lueminut.txt", "lue");
+    PutServerFile("sivukartta.xml", "<urlset></urlset>");
+  }
   // The bytes of a file of the site, "<none>" when there is none.
   std::string ServerFile(const std::string& path)
   {
@@ -153,6 +165,7 @@ const QString kPerus = QString::fromUtf8(
 
 TEST_F(TemplatesWindowTest, OpensWithTheLanguagesFoldersAndListsAFoldersTemplates)
 {
+  PutRootFiles();
   Open();
   EXPECT_EQ(t().windowTitle(), QStringLiteral("Demo-fi- mallipohjat"));
   EXPECT_EQ(Entries("lbDirs"), (QStringList{".", "/", "htmlkatkelmat/", "tyylit/", "uutiset/"}));
@@ -336,6 +349,7 @@ TEST_F(TemplatesWindowTest, DeletingAsksAndRemovesTheTemplate)
 
 TEST_F(TemplatesWindowTest, TypedNamesAreRefusedBeforeAnyRequest)
 {
+  PutRootFiles();
   Open();
   Folder(".");
   Forget();
@@ -385,6 +399,7 @@ TEST_F(TemplatesWindowTest, UploadAsksOnceForEachClashUnlessAnsweredForAll)
                              write("lisa.html", "<p>lisa</p>"),
                              write("style.css", "p { color: red; }")};
   const std::string perus = Fi("perus.html");
+  PutRootFiles();
   Open();
   Folder(".");
 
@@ -432,7 +447,7 @@ TEST_F(TemplatesWindowTest, UploadAsksOnceForEachClashUnlessAnsweredForAll)
   prompts_.Answer(int(UploadClashes::No));
   Trigger("tbUploadTempaltes");
   EXPECT_EQ(CallsOf("Choose").size(), 2u);
-  EXPECT_NE(ServerFile("sivukartta.xml"), "<urlset/>");
+  EXPECT_EQ(ServerFile("sivukartta.xml"), "<urlset></urlset>");
   Folder(".");
 
   // A modified tab must be saved or cancelled first; nothing is asked.
@@ -473,6 +488,7 @@ TEST_F(TemplatesWindowTest, ReplaceAllWithAReplacementHoldingTheSearchTextEnds)
   EXPECT_EQ(Editor()->toPlainText(), QStringLiteral("<ul class=\"menu\">\n$kohdat$\n</ul>\n"));
   dialog->findChild<QPushButton*>("btnFindNext")->click();
   EXPECT_EQ(prompts_.Messages(), QStringList{"Haku päättyi."});
+  ASSERT_FALSE(prompts_.Calls().empty());
   EXPECT_EQ(prompts_.Calls().back().Title, QStringLiteral("Lumora Orvex Manager"));
 }
 
@@ -513,7 +529,8 @@ TEST_F(TemplatesWindowTest, ReloadAndCancelReplaceModifiedTextOnlyWhenAgreedAndF
   // Reload of modified text asks; "no" keeps everything.
   prompts_.Answer(false);
   Trigger("RefreshView");
-  EXPECT_EQ(CallsOf("YesNo").back().Text,
+  ASSERT_EQ(CallsOf("YesNo").size(), 1u);
+  EXPECT_EQ(CallsOf("YesNo")[0].Text,
             QStringLiteral("perus.html: Tiedot muuttuneet. Hylätäänkö muutokset?"));
   EXPECT_EQ(Requests("download"), 0);
   EXPECT_TRUE(Editor()->toPlainText().endsWith(QStringLiteral("<!-- oma -->")));
@@ -546,7 +563,7 @@ TEST_F(TemplatesWindowTest, ReloadAndCancelReplaceModifiedTextOnlyWhenAgreedAndF
   Tabs()->setCurrentIndex(0);
   Forget();
   Trigger("RefreshView");
-  EXPECT_EQ(Requests("download"), 1);
+  ASSERT_EQ(Requests("download"), 1);
   EXPECT_NE(requests_.back().find("filename=perus.html"), std::string::npos);
   EXPECT_EQ(Editor()->toPlainText(), kPerus);
   EXPECT_EQ(TabCaptions(), (QStringList{"perus.html", "uutiset.css"}));
@@ -599,7 +616,8 @@ TEST_F(TemplatesWindowTest, FoldersAreMadeAndRemovedWithTheirSelection)
   // Not empty: the server refuses, and everything stays.
   prompts_.Answer(true);
   Trigger("RemoveFolder");
-  EXPECT_EQ(CallsOf("YesNo").back().Text, QStringLiteral("Poistetaanko kansio osat/?"));
+  ASSERT_EQ(CallsOf("YesNo").size(), 1u);
+  EXPECT_EQ(CallsOf("YesNo")[0].Text, QStringLiteral("Poistetaanko kansio osat/?"));
   ASSERT_EQ(prompts_.Messages().size(), 1);
   EXPECT_TRUE(prompts_.Messages()[0].startsWith(QStringLiteral("Virhe\r\n")));
   EXPECT_EQ(Entries("lbTemplates"), QStringList{"osa.html"});
