@@ -2,7 +2,6 @@
 
 #include "admin/TemplateFolders.h"
 #include "admin/TemplateNames.h"
-#include "admin/TemplateReplaceDialog.h"
 #include "admin/TemplateTextTools.h"
 #include "admin/UploadClashes.h"
 #include "app/Prompts.h"
@@ -323,8 +322,7 @@ void TfTemplates::BuildControls()
   });
 }
 
-// --- Called from outside
-// --------------------------------------------------------------------------
+// --- Called from outside -------------------------------------------------------------------------
 
 bool TfTemplates::HasUnsavedTemplates()
 {
@@ -353,8 +351,7 @@ const TemplateTab* TfTemplates::ShownTab() const
   return shown_ < 0 ? nullptr : &records_.At(shown_);
 }
 
-// --- Folders and lists
-// ----------------------------------------------------------------------------
+// --- Folders and lists ---------------------------------------------------------------------------
 
 QString TfTemplates::Language() const
 {
@@ -448,8 +445,7 @@ void TfTemplates::RefreshDirsExecute()
   SelectFolderEntry(previous);
 }
 
-// --- Tabs and records
-// -----------------------------------------------------------------------------
+// --- Tabs and records ----------------------------------------------------------------------------
 
 int TfTemplates::RecordOfTab(int tabIndex) const
 {
@@ -515,10 +511,7 @@ void TfTemplates::ShowRecord(int record)
   QWidget* page = pcTemplates_->widget(TabOfRecord(record));
   if (page != nullptr && splCss_->parentWidget() != page) page->layout()->addWidget(splCss_);
   splCss_->show();
-  SetEditorText(tab.Text);
-  QTextCursor cursor = meTemplate_->textCursor();
-  cursor.setPosition(std::clamp(tab.Caret, 0, static_cast<int>(EditorText().size())));
-  meTemplate_->setTextCursor(cursor);
+  SetEditorText(tab.Text, tab.Caret);
   meTemplate_->setToolTip(tab.FileName);
   meTemplate_->setEnabled(tab.Editable);
   lbCss_->clear();
@@ -643,15 +636,18 @@ bool TfTemplates::MayDropChanges()
 
 void TfTemplates::ForgetUnsaved(int record)
 {
-  const TemplateTab& tab = records_.At(record);
-  if (!tab.NotOnServer || tab.FolderEntry != currentEntry_) return;
+  if (records_.At(record).NotOnServer) Unlist(records_.At(record));
+}
+
+void TfTemplates::Unlist(const TemplateTab& tab)
+{
+  if (tab.FolderEntry != currentEntry_) return;
   folderNames_.removeAll(tab.FileName);
   for (QListWidgetItem* item : lbTemplates_->findItems(tab.FileName, Qt::MatchExactly))
     delete item;
 }
 
-// --- Opening, saving and closing templates
-// --------------------------------------------------------
+// --- Opening, saving and closing templates -------------------------------------------------------
 
 void TfTemplates::lbTemplatesClick()
 {
@@ -798,16 +794,9 @@ void TfTemplates::tbCancelTmpClick()
       return;
     }
   }
-  if (tab.FolderEntry == currentEntry_) {
-    folderNames_.removeAll(tab.FileName);
-    for (QListWidgetItem* item : lbTemplates_->findItems(tab.FileName, Qt::MatchExactly))
-      delete item;
-  }
+  Unlist(tab);
   MarkUnchanged();
-  {
-    const QSignalBlocker quiet(meTemplate_);
-    SetEditorText({});
-  }
+  SetEditorText({});
   CloseTab(record);
   if (pcTemplates_->count() == 0 && lbTemplates_->count() > 0) {
     lbTemplates_->setCurrentRow(0);
@@ -832,8 +821,7 @@ void TfTemplates::RefreshViewExecute()
   UpdateTabCaption();
 }
 
-// --- Server traffic
-// -------------------------------------------------------------------------------
+// --- Server traffic ------------------------------------------------------------------------------
 
 std::optional<std::string> TfTemplates::ScratchPath()
 {
@@ -883,11 +871,7 @@ bool TfTemplates::Refetch(int record)
   tab.Loaded = fetched.Loaded;
   tab.Editable = true;
   if (record == shown_) {
-    const int caret = meTemplate_->textCursor().position();
-    SetEditorText(tab.Text);
-    QTextCursor cursor = meTemplate_->textCursor();
-    cursor.setPosition(std::clamp(caret, 0, static_cast<int>(tab.Text.size())));
-    meTemplate_->setTextCursor(cursor);
+    SetEditorText(tab.Text, meTemplate_->textCursor().position());
     meTemplate_->setEnabled(true);
     if (!lbCss_->isHidden()) BuildClassList();
   }
@@ -907,8 +891,7 @@ std::optional<std::string> TfTemplates::FileBytes(const TemplateTab& record, con
   return record.Loaded.ToServer(text, session_.LanguageCharset);
 }
 
-// --- Names, folders and uploads
-// -------------------------------------------------------------------
+// --- Names, folders and uploads ------------------------------------------------------------------
 
 std::optional<QString> TfTemplates::AskName(const QString& title, const QString& prompt,
                                             bool folder)
@@ -1039,8 +1022,7 @@ void TfTemplates::tbUploadTempaltesClick()
   FillTemplates();
 }
 
-// --- Local files
-// ----------------------------------------------------------------------------------
+// --- Local files ---------------------------------------------------------------------------------
 
 void TfTemplates::tbToDiskClick()
 {
@@ -1074,20 +1056,22 @@ void TfTemplates::tbFromDisksClick()
     prompts_.Message(this, QStringLiteral("Tiedoston lataaminen ei onnistunut.\r\n") + error);
 }
 
-// --- Editor, classes, search and colour
-// -----------------------------------------------------------
+// --- Editor, classes, search and colour ----------------------------------------------------------
 
 QString TfTemplates::EditorText() const
 {
   return SourceTextEdit::PlainOf(*meTemplate_->document());
 }
 
-void TfTemplates::SetEditorText(const QString& text)
+void TfTemplates::SetEditorText(const QString& text, int caret)
 {
   const bool before = suppress_;
   suppress_ = true;
   meTemplate_->setPlainText(text);
   suppress_ = before;
+  QTextCursor cursor = meTemplate_->textCursor();
+  cursor.setPosition(std::clamp(caret, 0, static_cast<int>(text.size())));
+  meTemplate_->setTextCursor(cursor);
 }
 
 void TfTemplates::BuildClassList()
@@ -1121,12 +1105,16 @@ void TfTemplates::lbCssClick()
   if (item == nullptr) return;
   const QString what = ClassSearchText(item->text());
   const QString text = EditorText();
-  QTextCursor cursor = meTemplate_->textCursor();
-  qsizetype at = FindForward(text, what, cursor.selectionStart() + 1, {});
+  qsizetype at = FindForward(text, what, meTemplate_->textCursor().selectionStart() + 1, {});
   if (at < 0) at = FindForward(text, what, 0, {});
-  if (at < 0) return;
-  cursor.setPosition(static_cast<int>(at));
-  cursor.setPosition(static_cast<int>(at + what.size()), QTextCursor::KeepAnchor);
+  if (at >= 0) Select({at, at + what.size()});
+}
+
+void TfTemplates::Select(const TextRange& range)
+{
+  QTextCursor cursor = meTemplate_->textCursor();
+  cursor.setPosition(static_cast<int>(range.Start));
+  cursor.setPosition(static_cast<int>(range.End), QTextCursor::KeepAnchor);
   meTemplate_->setTextCursor(cursor);
   meTemplate_->ensureCursorVisible();
 }
@@ -1156,16 +1144,13 @@ bool TfTemplates::eventFilter(QObject* watched, QEvent* event)
 bool TfTemplates::Search(const QString& what, const SearchOptions& options)
 {
   if (what.isEmpty() || !meTemplate_->isEnabled()) return false;
-  QTextCursor cursor = meTemplate_->textCursor();
-  const qsizetype at = FindNextMatch(EditorText(), what, cursor.selectionEnd(), options);
+  const qsizetype at =
+      FindNextMatch(EditorText(), what, meTemplate_->textCursor().selectionEnd(), options);
   if (at < 0) {
     prompts_.Message(this, QStringLiteral("Haku päättyi."), QStringLiteral("Lumora Orvex Manager"));
     return false;
   }
-  cursor.setPosition(static_cast<int>(at));
-  cursor.setPosition(static_cast<int>(at + what.size()), QTextCursor::KeepAnchor);
-  meTemplate_->setTextCursor(cursor);
-  meTemplate_->ensureCursorVisible();
+  Select({at, at + what.size()});
   return true;
 }
 
@@ -1178,10 +1163,7 @@ void TfTemplates::FindExecute()
       findDialog_->close();
     });
   }
-  findDialog_->move(meTemplate_->mapToGlobal(QPoint(0, meTemplate_->height() - 120)));
-  findDialog_->show();
-  findDialog_->raise();
-  findDialog_->activateWindow();
+  ShowAboveEditorBottom(*findDialog_, 120);
 }
 
 void TfTemplates::FindAgain()
@@ -1193,16 +1175,21 @@ void TfTemplates::FindAgain()
 void TfTemplates::ReplaceExecute()
 {
   if (replaceDialog_ == nullptr) {
-    replaceDialog_ = new TemplateReplaceDialog(this);
-    connect(replaceDialog_, &TemplateReplaceDialog::findNext, this,
+    replaceDialog_ = new FindDialog(this, FindDialog::Kind::Replace);
+    connect(replaceDialog_, &FindDialog::findNext, this,
             [this] { Search(replaceDialog_->FindText(), replaceDialog_->Options()); });
-    connect(replaceDialog_, &TemplateReplaceDialog::replace, this, &TfTemplates::ReplaceSelection);
-    connect(replaceDialog_, &TemplateReplaceDialog::replaceAll, this, &TfTemplates::ReplaceAll);
+    connect(replaceDialog_, &FindDialog::replace, this, &TfTemplates::ReplaceSelection);
+    connect(replaceDialog_, &FindDialog::replaceAll, this, &TfTemplates::ReplaceAll);
   }
-  replaceDialog_->move(meTemplate_->mapToGlobal(QPoint(0, meTemplate_->height() - 170)));
-  replaceDialog_->show();
-  replaceDialog_->raise();
-  replaceDialog_->activateWindow();
+  ShowAboveEditorBottom(*replaceDialog_, 170);
+}
+
+void TfTemplates::ShowAboveEditorBottom(QDialog& dialog, int above)
+{
+  dialog.move(meTemplate_->mapToGlobal(QPoint(0, meTemplate_->height() - above)));
+  dialog.show();
+  dialog.raise();
+  dialog.activateWindow();
 }
 
 void TfTemplates::ReplaceSelection()
@@ -1243,9 +1230,7 @@ void TfTemplates::ShowColorExecute()
   const QString text = EditorText();
   if (const std::optional<TextRange> code = ColourCodeRange(
           text, {cursor.selectionStart(), cursor.selectionEnd()}, cursor.position())) {
-    cursor.setPosition(static_cast<int>(code->Start));
-    cursor.setPosition(static_cast<int>(code->End), QTextCursor::KeepAnchor);
-    meTemplate_->setTextCursor(cursor);
+    Select(*code);
     try {
       const Color colour =
           WebHexToColor(text.mid(code->Start, code->End - code->Start).toStdString());

@@ -34,9 +34,9 @@ class FindDialog;
 class Prompts;
 class SiteWorkspace;
 class TSiteManager;
-class TemplateReplaceDialog;
 struct Session;
 struct SearchOptions;
+struct TextRange;
 
 class TfTemplates : public QDialog
 {
@@ -93,7 +93,7 @@ public:
   // --- For the participant and tests ----------------------------------------------------------
   QPlainTextEdit* Editor() const { return meTemplate_; }
   FindDialog* FindBox() const { return findDialog_; }
-  TemplateReplaceDialog* ReplaceBox() const { return replaceDialog_; }
+  FindDialog* ReplaceBox() const { return replaceDialog_; }
   // The folder entry now selected (empty when none) and its server path.
   const QString& CurrentEntry() const { return currentEntry_; }
   const QString& CurrentFolder() const { return currentFolder_; }
@@ -136,6 +136,8 @@ private:
   bool MayDropChanges();
   // A new template that is dropped before its first save leaves the template list.
   void ForgetUnsaved(int record);
+  // The file of a tab leaves the template list when the list shows its folder.
+  void Unlist(const TemplateTab& tab);
 
   // Server traffic through the scratch file.
   std::optional<std::string> ScratchPath();
@@ -149,10 +151,15 @@ private:
 
   // Editor text and search.
   QString EditorText() const;
-  void SetEditorText(const QString& text);
+  // The program's own change of the whole text (not an edit), the caret put at caret.
+  void SetEditorText(const QString& text, int caret = 0);
   void BuildClassList();
   void HideClassList();
+  // Selects a range of the editor's text and scrolls it into view.
+  void Select(const TextRange& range);
   bool Search(const QString& what, const SearchOptions& options);
+  // Shows a find or replace dialog at the editor's left edge, above pixels above its bottom.
+  void ShowAboveEditorBottom(QDialog& dialog, int above);
   void ReplaceSelection();
   void ReplaceAll();
   void SwitchFocus();
@@ -185,7 +192,7 @@ private:
   QListWidget* lbCss_ = nullptr;
   QPlainTextEdit* meTemplate_ = nullptr;
   FindDialog* findDialog_ = nullptr;
-  TemplateReplaceDialog* replaceDialog_ = nullptr;
+  FindDialog* replaceDialog_ = nullptr;
 
   TemplateTabRecords records_;
   int shown_ = -1;          // record of the showing tab

@@ -4,7 +4,6 @@
 // events; the server's files are read from the site's folder.
 
 #include "MainWindowFixture.h"
-#include "admin/TemplateReplaceDialog.h"
 #include "admin/TfTemplates.h"
 #include "admin/UploadClashes.h"
 #include "editors/FindDialog.h"
@@ -466,7 +465,7 @@ TEST_F(TemplatesWindowTest, ReplaceAllWithAReplacementHoldingTheSearchTextEnds)
   ASSERT_EQ(Editor()->toPlainText(), QStringLiteral("<ul class=\"valikko\">\n$kohdat$\n</ul>\n"));
   PlaceCaret(21); // the start of the second line: the run begins at "</ul>" and goes round
   Trigger("Replace");
-  TemplateReplaceDialog* dialog = t().ReplaceBox();
+  FindDialog* dialog = t().ReplaceBox();
   ASSERT_NE(dialog, nullptr);
   dialog->findChild<QLineEdit*>("edFindText")->setText(QStringLiteral("ul"));
   dialog->findChild<QLineEdit*>("edReplaceText")->setText(QStringLiteral("ul ul"));
