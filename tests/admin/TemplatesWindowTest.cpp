@@ -715,6 +715,43 @@ TEST_F(TemplatesWindowTest, ColourCommandTakesAndWritesTheColourCode)
   EXPECT_EQ(TabCaptions(), QStringList{"style.css*"});
 }
 
+TEST_F(TemplatesWindowTest, LocalFilesLoadIntoTheEditorAndTakeItsText)
+{
+  QTemporaryDir local;
+  const QString loaded = local.filePath(QStringLiteral("levy.html"));
+  std::ofstream(loaded.toStdString(), std::ios::binary) << "<p>levy\xE4</p>\r\n<p>2</p>";
+  Open();
+  Folder(".");
+  Template("perus.html");
+  prompts_.Answer(loaded);
+  Trigger("tbToDisk");
+  // An edit of the user's: marked, and undone in one step.
+  EXPECT_EQ(Editor()->toPlainText(), QString::fromUtf8("<p>levyä</p>\n<p>2</p>"));
+  EXPECT_EQ(TabCaptions(), QStringList{"perus.html*"});
+  Editor()->undo();
+  EXPECT_EQ(Editor()->toPlainText(), kPerus);
+  Editor()->redo();
+
+  const QString saved = local.filePath(QStringLiteral("tallennettu.html"));
+  prompts_.Answer(saved);
+  Trigger("tbFromDisks");
+  EXPECT_EQ(FileBytes(saved.toStdString()), "<p>levy\xE4</p>\r\n<p>2</p>");
+  EXPECT_EQ(CallsOf("SaveFileName")[0].Text, QStringLiteral("Tallenna levylle"));
+
+  // Either way a file that cannot be read or written is reported, and nothing changes.
+  prompts_.Answer(local.filePath(QStringLiteral("puuttuu.html")));
+  Trigger("tbToDisk");
+  prompts_.Answer(local.path());
+  Trigger("tbFromDisks");
+  const QStringList messages = prompts_.Messages();
+  ASSERT_EQ(messages.size(), 2);
+  for (const QString& message : messages)
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Tiedoston lataaminen ei onnistunut.\r\n")))
+        << message.toStdString();
+  EXPECT_EQ(Editor()->toPlainText(), QString::fromUtf8("<p>levyä</p>\n<p>2</p>"));
+  EXPECT_EQ(Fi("perus.html").substr(0, 6), "<html>");
+}
+
 TEST_F(TemplatesWindowTest, TheCommandFollowsRoleAndGrant)
 {
   struct Case
