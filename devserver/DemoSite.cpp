@@ -1,6 +1,7 @@
 #include "devserver/DemoSite.h"
 
 #include "devserver/DemoSiteFiles.h"
+#include "devserver/DemoSiteTemplates.h"
 #include "devserver/Latin9.h"
 #include "devserver/PasswordDigest.h"
 #include "devserver/SiteDatabase.h"
@@ -319,6 +320,8 @@ bool WriteFiles(const fs::path& root, std::string& error)
     for (const TemplateFile& file : files)
       if (!WriteFile(root / "WEB-INF/templates" / language / file.Name, L(file.Text), error))
         return false;
+  for (const auto& [path, text] : DemoTemplateFiles())
+    if (!WriteFile(root / path, L(text), error)) return false;
   return true;
 }
 

@@ -48,6 +48,10 @@ public:
                           const QString& title = QStringLiteral("Vahvistus")) = 0;
   // A message box with an OK button; title empty means the application title.
   virtual void Message(QWidget* parent, const QString& message, const QString& title = {}) = 0;
+  // A message box titled title with buttons captioned as given, left to right; the index of the
+  // button pressed, -1 when the box was closed without one.
+  virtual int Choose(QWidget* parent, const QString& title, const QString& message,
+                     const QStringList& buttons) = 0;
 
   // File choices; an empty result (or list) means cancelled.
   virtual QString OpenFileName(QWidget* parent, const QString& caption, const QString& folder,

@@ -68,6 +68,18 @@ void QtPrompts::Message(QWidget* parent, const QString& message, const QString& 
          QMessageBox::Ok);
 }
 
+int QtPrompts::Choose(QWidget* parent, const QString& title, const QString& message,
+                      const QStringList& buttons)
+{
+  QMessageBox box(QMessageBox::Question, title, BoxText(message), QMessageBox::NoButton, parent);
+  box.setTextFormat(Qt::PlainText);
+  QList<QAbstractButton*> pushed;
+  for (const QString& caption : buttons)
+    pushed << box.addButton(caption, QMessageBox::ActionRole);
+  box.exec();
+  return static_cast<int>(pushed.indexOf(box.clickedButton()));
+}
+
 QString QtPrompts::OpenFileName(QWidget* parent, const QString& caption, const QString& folder,
                                 const QString& filter)
 {

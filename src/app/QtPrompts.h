@@ -18,6 +18,8 @@ public:
   int YesNoCancel(QWidget* parent, const QString& message,
                   const QString& title = QStringLiteral("Vahvistus")) override;
   void Message(QWidget* parent, const QString& message, const QString& title = {}) override;
+  int Choose(QWidget* parent, const QString& title, const QString& message,
+             const QStringList& buttons) override;
   QString OpenFileName(QWidget* parent, const QString& caption, const QString& folder,
                        const QString& filter) override;
   QStringList OpenFileNames(QWidget* parent, const QString& caption, const QString& folder,

@@ -1,7 +1,8 @@
 #pragma once
 // The find dialog fdFind of the source view: the text to find, match case and whole word; it
-// searches downward only. The dialog only holds the choice: "Etsi seuraava" emits findNext and
-// the owner searches.
+// searches downward only. In its replace form (fdReplace, "Korvaa") it also holds the replacement
+// and offers "Korvaa" and "Korvaa kaikki". The dialog only holds the choice: its buttons emit
+// findNext, replace and replaceAll, and the owner does the work.
 
 #include "editors/TextSearch.h"
 
@@ -18,20 +19,31 @@ class FindDialog : public QDialog
 {
   Q_OBJECT
 public:
-  explicit FindDialog(QWidget* parent = nullptr);
+  enum class Kind
+  {
+    Find,
+    Replace,
+  };
+  explicit FindDialog(QWidget* parent = nullptr, Kind kind = Kind::Find);
 
   QString FindText() const;
+  // The replacement (empty in the find form).
+  QString ReplaceText() const;
   SearchOptions Options() const;
 
 signals:
-  // "Etsi seuraava" was pressed with a text to find.
+  // "Etsi seuraava", "Korvaa" and "Korvaa kaikki" were pressed with a text to find.
   void findNext();
+  void replace();
+  void replaceAll();
 
 private:
+  QPushButton* AddButton(const char* name, const QString& caption);
+
   QLineEdit* text_ = nullptr;
+  QLineEdit* replacement_ = nullptr;
   QCheckBox* wholeWord_ = nullptr;
   QCheckBox* matchCase_ = nullptr;
-  QPushButton* findNext_ = nullptr;
 };
 
 } // namespace orvex

@@ -1,5 +1,6 @@
 #include "shell/Composition.h"
 
+#include "admin/TemplatesParticipant.h"
 #include "editors/SourceEditorPanel.h"
 #include "files/FilesTab.h"
 #include "shell/CommandRules.h"
@@ -90,6 +91,18 @@ void ComposeSite(TfSite& window)
   });
   opening.AddStep(QStringLiteral("Modulit"),
                   [&workspace](const OpeningContext&) { OfferModuleClasses(workspace); });
+
+  // --- Templates window ("Mallipohjat") -------------------------------------------------------
+  // Administrators after sign-in; after a load also the users whose domain grants templates.
+  auto* templates = new TemplatesParticipant(workspace, &window, &tabs);
+  workspace.AddParticipant(*templates);
+  commands.Add(
+      menu.Mallipohjat, [templates] { templates->MallipohjatExecute(); }, {},
+      [](const CommandState& state) {
+        const Session& site = state.Site;
+        return site.LoggedIn && (site.UserRole == 4 ||
+                                 (state.StructureShown && (site.IsAdmin || site.GrantTemplates)));
+      });
 }
 
 } // namespace orvex

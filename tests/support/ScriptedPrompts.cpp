@@ -48,6 +48,13 @@ void ScriptedPrompts::Message(QWidget*, const QString& message, const QString& t
   calls_.push_back({"Message", message, title, 0});
 }
 
+int ScriptedPrompts::Choose(QWidget*, const QString& title, const QString& message,
+                            const QStringList& buttons)
+{
+  chooseButtons_.push_back(buttons);
+  return Next<int>({"Choose", message, title, static_cast<int>(buttons.size())}).value_or(-1);
+}
+
 QString ScriptedPrompts::OpenFileName(QWidget*, const QString& caption, const QString&,
                                       const QString&)
 {
@@ -77,9 +84,9 @@ std::optional<QString> ScriptedPrompts::InputText(QWidget*, const QString& title
   return Next<QString>({"InputText", label, title, 0});
 }
 
-std::optional<QColor> ScriptedPrompts::ChooseColor(QWidget*, const QColor&)
+std::optional<QColor> ScriptedPrompts::ChooseColor(QWidget*, const QColor& initial)
 {
-  return Next<QColor>({"ChooseColor", {}, {}, 0});
+  return Next<QColor>({"ChooseColor", initial.isValid() ? initial.name() : QString(), {}, 0});
 }
 
 bool ScriptedPrompts::PrintSetup(QWidget*, QPrinter*)

@@ -17,8 +17,9 @@ namespace orvex::test {
 class ScriptedPrompts : public Prompts
 {
 public:
-  // One recorded call: its kind ("Question", "YesNo", "YesNoCancel", "Message", "OpenFileName",
-  // ...), its message or caption, its title and, for Question, its button mask.
+  // One recorded call: its kind ("Question", "YesNo", "YesNoCancel", "Message", "Choose",
+  // "OpenFileName", ...), its message or caption (for ChooseColor the initial colour as
+  // "#rrggbb"), its title and, for Question, its button mask (for Choose the number of buttons).
   struct Call
   {
     QString Kind;
@@ -34,6 +35,8 @@ public:
   const std::vector<Call>& Calls() const { return calls_; }
   // The texts of the Message calls, in order.
   QStringList Messages() const;
+  // The button captions of the Choose calls, in order.
+  const std::vector<QStringList>& ChooseButtons() const { return chooseButtons_; }
   // Forgets the recorded calls (not the queued answers).
   void ClearCalls() { calls_.clear(); }
   // Answers queued but not used.
@@ -43,6 +46,8 @@ public:
   bool YesNo(QWidget* parent, const QString& message, const QString& title) override;
   int YesNoCancel(QWidget* parent, const QString& message, const QString& title) override;
   void Message(QWidget* parent, const QString& message, const QString& title) override;
+  int Choose(QWidget* parent, const QString& title, const QString& message,
+             const QStringList& buttons) override;
   QString OpenFileName(QWidget* parent, const QString& caption, const QString& folder,
                        const QString& filter) override;
   QStringList OpenFileNames(QWidget* parent, const QString& caption, const QString& folder,
@@ -59,6 +64,7 @@ private:
   template <class T> std::optional<T> Next(const Call& call);
   std::deque<Reply> replies_;
   std::vector<Call> calls_;
+  std::vector<QStringList> chooseButtons_;
 };
 
 } // namespace orvex::test
