@@ -60,7 +60,7 @@ struct ProjectRight
 };
 
 const ProjectRight kProjectRights[] = {
-    {0, "toimitus", 3},  {0, "kumppanit", 1}, {1, "henkilosto", 7},
+    {0, "valvojat", 3},  {0, "kumppanit", 1}, {1, "henkilosto", 7},
     {1, "asiakkaat", 0}, {2, "kumppanit", 5},
 };
 
@@ -71,7 +71,7 @@ struct ProjectFile
 };
 
 constexpr int kFileNode = 3;
-const char* const kFileFolder = "WEB-INF/files/projektit/";
+const char* const kFileFolder = "WEB-INF/files/asiakkaat/";
 const ProjectFile kProjectFiles[] = {
     {"piirustus.txt", "Rakennuspiirustuksen selite"},
     {"tontti.png", "Tontin kartta"},
