@@ -68,6 +68,11 @@ void NodeDataFixture::Allow(const std::string& name)
   site_->Exec("DROP TRIGGER " + name);
 }
 
+void NodeDataFixture::AnswerQuestion(int answer)
+{
+  prompts_.Answer(answer);
+}
+
 std::vector<std::string> NodeDataFixture::Rows(const std::string& sql)
 {
   std::vector<std::string> lines;

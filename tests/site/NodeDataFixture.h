@@ -33,6 +33,9 @@ protected:
   void Allow(const std::string& name);
   // Rows of a query as "a|b|c" lines.
   std::vector<std::string> Rows(const std::string& sql);
+  // Queues the answer of the next question (out of line: inlined into a test's loops, the
+  // variant's construction trips the compiler's maybe-uninitialized warning).
+  void AnswerQuestion(int answer);
   // The texts of the messages shown since the calls were last cleared.
   QStringList Messages() { return prompts_.Messages(); }
 

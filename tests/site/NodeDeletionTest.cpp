@@ -127,7 +127,7 @@ TEST_F(NodeDeletionTest, TheFilesAnswerDecidesWhatLeavesTheServer)
   prompts_.Answer(Prompts::AnswerYes);
   Delete();
   EXPECT_EQ(NodeId("Projekti Ranta"), -1);
-  EXPECT_FALSE(fs::exists(fs::path(site_->Root()) / "WEB-INF/files/projektit/tontti.png"));
+  EXPECT_FALSE(fs::exists(fs::path(site_->Root()) / "WEB-INF/files/asiakkaat/tontti.png"));
 }
 
 TEST_F(NodeDeletionTest, ARefusedStatementStopsTheDeletionAndTheItemStays)

@@ -77,12 +77,13 @@ TEST_F(RightsTabTest, EachGroupShowsItsRightsAndWhereTheyAreDefined)
     const char* boxes;
   };
   const Expected expected[] = {
-      {"Aluevalvojat", "", "Ei määritetty", ""},
+      {"Aluevalvojat", "@LK--", "Määritetty kohdassa Asiakasprojektit", "cbRead cbWrite"},
       {"Asiakkaat", "----", "Määritetty tässä kohdassa", "cbNone"},
       {"Henkilöstö", "LKM-", "Määritetty tässä kohdassa", "cbRead cbWrite cbModify"},
       {"Kumppanit", "@L---", "Määritetty kohdassa Asiakasprojektit", "cbRead"},
       {"Lukupiiri", "", "Ei määritetty", ""},
-      {"Toimitus", "@LK--", "Määritetty kohdassa Asiakasprojektit", "cbRead cbWrite"},
+      {"Toimitus", "@LKMP", "Määritetty kohdassa Lumora Demo",
+       "cbAll cbRead cbWrite cbModify cbDelete"},
       {"Ylläpitäjät", "@LKMP", "Määritetty kohdassa Lumora Demo",
        "cbAll cbRead cbWrite cbModify cbDelete"},
   };
@@ -107,23 +108,23 @@ TEST_F(RightsTabTest, AnInheritedEntryIsInsertedOnceAndThenUpdated)
 {
   ShowRights("Projekti Aalto");
   const std::string id = std::to_string(NodeId("Projekti Aalto"));
-  Choose(QStringLiteral("Toimitus"));
+  Choose(QStringLiteral("Aluevalvojat"));
   Box("cbWrite")->click();
   EXPECT_TRUE(edits().Modified());
   MarkLog();
   Update();
-  EXPECT_EQ(Right("Projekti Aalto", "toimitus"), "1");
-  EXPECT_EQ(Entry(QStringLiteral("Toimitus"))->text(0), QStringLiteral("L---"));
+  EXPECT_EQ(Right("Projekti Aalto", "valvojat"), "1");
+  EXPECT_EQ(Entry(QStringLiteral("Aluevalvojat"))->text(0), QStringLiteral("L---"));
   EXPECT_EQ(Inherit(), QStringLiteral("Määritetty tässä kohdassa"));
   EXPECT_FALSE(edits().Modified());
   // The entry is defined here now: the next update changes the row.
   Box("cbWrite")->click();
   Update();
-  EXPECT_EQ(Right("Projekti Aalto", "toimitus"), "3");
+  EXPECT_EQ(Right("Projekti Aalto", "valvojat"), "3");
   EXPECT_EQ(Statements(),
-            (std::vector<std::string>{"INSERT INTO rights VALUES(" + id + ",'toimitus',1)",
+            (std::vector<std::string>{"INSERT INTO rights VALUES(" + id + ",'valvojat',1)",
                                       "UPDATE rights SET r_right = 3 WHERE r_node = " + id +
-                                          " AND r_group = 'toimitus'"}));
+                                          " AND r_group = 'valvojat'"}));
   EXPECT_TRUE(Messages().isEmpty());
 }
 
@@ -164,7 +165,7 @@ TEST_F(RightsTabTest, ClearedBoxesLetTheNodeInheritAndNothingStoresZero)
 TEST_F(RightsTabTest, TheBoxRulesApplyOnlyToTheUsersClicks)
 {
   ShowRights("Projekti Aalto");
-  Choose(QStringLiteral("Toimitus"));
+  Choose(QStringLiteral("Aluevalvojat"));
   struct Step
   {
     const char* click;
@@ -206,7 +207,7 @@ TEST_F(RightsTabTest, CopyingToChildrenClearsTheGroupsRowsAtEveryDepth)
   // Other groups keep their rows.
   EXPECT_EQ(Right("Projekti Aalto", "henkilosto"), "7");
   EXPECT_EQ(Right("Projekti Aalto", "asiakkaat"), "0");
-  EXPECT_EQ(Right("Asiakasprojektit", "toimitus"), "3");
+  EXPECT_EQ(Right("Asiakasprojektit", "valvojat"), "3");
   // A child's row goes before those of its own children.
   const std::string aalto = std::to_string(NodeId("Projekti Aalto"));
   const std::string site = std::to_string(NodeId("Työmaa"));
@@ -246,7 +247,7 @@ TEST_F(RightsTabTest, ARefusedStatementIsReportedAndTheEditsStay)
 {
   const std::string refusal = Refuse("INSERT", "rights");
   ShowRights("Projekti Aalto");
-  Choose(QStringLiteral("Toimitus"));
+  Choose(QStringLiteral("Aluevalvojat"));
   Box("cbWrite")->click();
   Update();
   QStringList messages = Messages();
@@ -255,13 +256,13 @@ TEST_F(RightsTabTest, ARefusedStatementIsReportedAndTheEditsStay)
       << messages[0].toStdString();
   EXPECT_EQ(Checked(), "cbRead");
   EXPECT_TRUE(edits().Modified());
-  EXPECT_EQ(Entry(QStringLiteral("Toimitus"))->text(0), QStringLiteral("@LK--"));
+  EXPECT_EQ(Entry(QStringLiteral("Aluevalvojat"))->text(0), QStringLiteral("@LK--"));
   EXPECT_EQ(Inherit(), QStringLiteral("Määritetty kohdassa Asiakasprojektit"));
 
   // The guards save first (ConfirmUpdate is off); a refused save keeps the entry and the node.
   prompts_.ClearCalls();
   Choose(QStringLiteral("Kumppanit"));
-  EXPECT_EQ(List()->currentItem(), Entry(QStringLiteral("Toimitus")));
+  EXPECT_EQ(List()->currentItem(), Entry(QStringLiteral("Aluevalvojat")));
   Select(QStringLiteral("Palvelut"));
   EXPECT_EQ(window_->SelectedNode()->Id, NodeId("Projekti Aalto"));
   EXPECT_EQ(Messages().size(), 2);
@@ -270,7 +271,7 @@ TEST_F(RightsTabTest, ARefusedStatementIsReportedAndTheEditsStay)
 
   Allow(refusal);
   Update();
-  EXPECT_EQ(Right("Projekti Aalto", "toimitus"), "1");
+  EXPECT_EQ(Right("Projekti Aalto", "valvojat"), "1");
   EXPECT_FALSE(edits().Modified());
 }
 
@@ -278,25 +279,25 @@ TEST_F(RightsTabTest, LeavingAnEditedEntryAsksFirst)
 {
   ShowRights("Projekti Aalto");
   edits().SetConfirmUpdate(true);
-  Choose(QStringLiteral("Toimitus"));
+  Choose(QStringLiteral("Aluevalvojat"));
   Box("cbWrite")->click();
   prompts_.Answer(Prompts::AnswerCancel);
   Choose(QStringLiteral("Kumppanit"));
   EXPECT_EQ(prompts_.Calls().back().Text, QStringLiteral("Tietoja muutettu. Pävitetäänkö?"));
-  EXPECT_EQ(List()->currentItem(), Entry(QStringLiteral("Toimitus")));
+  EXPECT_EQ(List()->currentItem(), Entry(QStringLiteral("Aluevalvojat")));
   EXPECT_EQ(Checked(), "cbRead");
-  EXPECT_EQ(Right("Projekti Aalto", "toimitus"), "<none>");
+  EXPECT_EQ(Right("Projekti Aalto", "valvojat"), "<none>");
 
   prompts_.Answer(Prompts::AnswerYes);
   Choose(QStringLiteral("Kumppanit"));
-  EXPECT_EQ(Right("Projekti Aalto", "toimitus"), "1");
+  EXPECT_EQ(Right("Projekti Aalto", "valvojat"), "1");
   EXPECT_EQ(List()->currentItem(), Entry(QStringLiteral("Kumppanit")));
   EXPECT_EQ(Checked(), "cbRead");
   EXPECT_FALSE(edits().Modified());
 
   Box("cbDelete")->click();
   prompts_.Answer(Prompts::AnswerNo);
-  Choose(QStringLiteral("Toimitus"));
+  Choose(QStringLiteral("Aluevalvojat"));
   EXPECT_EQ(Right("Projekti Aalto", "kumppanit"), "<none>");
   EXPECT_EQ(Checked(), "cbRead");
 }
