@@ -1,6 +1,7 @@
 #include "devserver/DemoSite.h"
 
 #include "devserver/DemoSiteFiles.h"
+#include "devserver/DemoSiteProjects.h"
 #include "devserver/DemoSiteTemplates.h"
 #include "devserver/Latin9.h"
 #include "devserver/PasswordDigest.h"
@@ -436,6 +437,7 @@ bool SeedTables(const fs::path& root, SiteDatabase& database, std::string& error
               std::to_string(ec ? 0 : size), relative}))
       return false;
   }
+  if (!DemoSiteProjects::Seed(root, database, error)) return false;
   return true;
 }
 

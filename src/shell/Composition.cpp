@@ -9,28 +9,24 @@
 #include "shell/NodeTabHost.h"
 #include "shell/OpeningSteps.h"
 #include "shell/SiteOpening.h"
+#include "shell/StructurePane.h"
+#include "shell/StructureTree.h"
 #include "shell/TfSite.h"
 #include "site/AddNode.h"
 #include "site/ContentTab.h"
+#include "site/NodeCopy.h"
+#include "site/NodeDeletion.h"
+#include "site/NodeRegistry.h"
 #include "site/PublicationTab.h"
+#include "site/RightsTab.h"
 #include "site/Session.h"
 #include "site/SiteWorkspace.h"
+#include "site/TagsTab.h"
 
 #include <QAction>
+#include <QLineEdit>
 
 namespace orvex {
-
-namespace {
-
-// A page whose tab is not part of the program yet.
-QWidget* EmptyPage(QWidget* parent, const char* name)
-{
-  auto* page = new QWidget(parent);
-  page->setObjectName(QLatin1String(name));
-  return page;
-}
-
-} // namespace
 
 void ComposeSite(TfSite& window)
 {
@@ -43,15 +39,15 @@ void ComposeSite(TfSite& window)
   // --- Node tabs, in page order ---------------------------------------------------------------
   auto* publication = new PublicationTab(tabs, &tabs);
   auto* content = new ContentTab(tabs, &tabs);
+  auto* tags = new TagsTab(tabs, &tabs);
+  auto* rights = new RightsTab(tabs, &tabs);
   publication->SetContentTab(content);
   tabs.Register(*publication, QStringLiteral("Julkaisutiedot"), &Session::GrantPublish);
   tabs.Register(*content, QStringLiteral("Sisältö"), &Session::GrantContent);
   auto* files = new FilesTab(tabs, &tabs);
   tabs.Register(*files, QStringLiteral("Tiedostot"), &Session::GrantFiles);
-  tabs.RegisterPage(EmptyPage(&tabs, "tsModulit"), QStringLiteral("Omat tunnisteet"),
-                    &Session::GrantTags);
-  tabs.RegisterPage(EmptyPage(&tabs, "tsRights"), QStringLiteral("Oikeudet"),
-                    &Session::GrantPrivileges);
+  tabs.Register(*tags, QStringLiteral("Omat tunnisteet"), &Session::GrantTags);
+  tabs.Register(*rights, QStringLiteral("Oikeudet"), &Session::GrantPrivileges);
   QObject::connect(publication, &PublicationTab::RefreshRequested, menu.actRefresh,
                    &QAction::trigger);
   QObject::connect(content, &ContentTab::RefreshRequested, menu.actRefresh, &QAction::trigger);
@@ -69,6 +65,35 @@ void ComposeSite(TfSite& window)
   window.FindAgain = [content] {
     SourceEditorPanel* editor = content->Editor();
     if (!editor->LastFindText().isEmpty()) editor->FindNext();
+  };
+
+  // --- Tags, rights, node deletion and copy ---------------------------------------------------
+  QObject::connect(tags, &TagsTab::RefreshRequested, menu.actRefresh, &QAction::trigger);
+  QObject::connect(rights, &RightsTab::RefreshRequested, menu.actRefresh, &QAction::trigger);
+  tags->PublicationDates = [publication] {
+    return std::pair{publication->findChild<QLineEdit*>(QStringLiteral("edPublishDate"))->text(),
+                     publication->findChild<QLineEdit*>(QStringLiteral("edUnPublishDate"))->text()};
+  };
+  const auto deleteNode = [&tabs, publication] {
+    PoistaKohtaExecute(tabs, [publication] { return publication->CancelPubExecute(); });
+  };
+  commands.Add(menu.Poistakohta1, deleteNode, {}, rules::Granted(&Session::GrantDelete));
+  commands.Add(menu.Poistakohta2, deleteNode, {}, rules::Granted(&Session::GrantDelete));
+  StructurePane& pane = window.Pane();
+  NodeCopyTree copyTree;
+  copyTree.Record = [](QTreeWidgetItem* item) { return StructureTree::Record(item); };
+  copyTree.AddChild = [&pane, &workspace](QTreeWidgetItem* parent, const TNode& record) {
+    auto* item = new QTreeWidgetItem(parent);
+    TNode* node = workspace.Registry().NewNodeRecord(record);
+    StructureTree::SetRecord(item, node);
+    item->setText(0, pane.Caption(*node));
+    pane.SetItemIcon(item);
+    parent->setExpanded(true);
+    return item;
+  };
+  pane.CopyDrop = [&tabs, copyTree](QTreeWidgetItem* source, QTreeWidgetItem* target,
+                                    bool withChildren) {
+    return NodeCopy(tabs, copyTree).CopyNodeTree(source, target, withChildren);
   };
 
   // --- Opening steps, in the order they run ---------------------------------------------------

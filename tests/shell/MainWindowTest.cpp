@@ -287,9 +287,9 @@ TEST_F(MainWindowTest, DropsOntoTheParentTheItemItselfOrItsSubtreeAreRefused)
     bool allowed;
   };
   const Case cases[] = {
-      {"Tuotteet", false, false},   {"Lumora Demo", false, false}, {"Ohjelmistot", false, false},
-      {"Orvex Pro", false, false},  {"Palvelut", false, true},     {"Historia", false, true},
-      {"Lumora Demo", true, false}, // a copy is not offered
+      {"Tuotteet", false, false},  {"Lumora Demo", false, false}, {"Ohjelmistot", false, false},
+      {"Orvex Pro", false, false}, {"Palvelut", false, true},     {"Historia", false, true},
+      {"Lumora Demo", true, true}, // a copy onto the parent is offered
   };
   for (const Case& c : cases) {
     window_->Pane().SetCopyOnDrop(c.copy);
@@ -485,7 +485,7 @@ TEST_F(MainWindowTest, MenusFollowTheLoadAndTheGrants)
                 (c.insertGrant ? "1" : "0"));
     NewWindow();
     // Items whose windows are not part of the program stay out of sight.
-    for (const char* name : {"Poistakohta1", "Kayttajat1", "mDatabase", "ietojasivustosta1"})
+    for (const char* name : {"Kayttajat1", "mDatabase", "ietojasivustosta1"})
       EXPECT_FALSE(Find<QAction>(name)->isVisible()) << name;
     SignIn(c.user);
     EXPECT_FALSE(Find<QMenu>("Muokkaa1")->isEnabled());
