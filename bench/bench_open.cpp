@@ -42,6 +42,7 @@ public:
   int Question(QWidget*, const QString&, int, int) override { return AnswerYes; }
   bool YesNo(QWidget*, const QString&, const QString&) override { return true; }
   int YesNoCancel(QWidget*, const QString&, const QString&) override { return AnswerYes; }
+  int Choose(QWidget*, const QString&, const QString&, const QStringList&) override { return 0; }
   void Message(QWidget*, const QString& message, const QString&) override { lastMessage = message; }
   QString OpenFileName(QWidget*, const QString&, const QString&, const QString&) override
   {
