@@ -1088,13 +1088,21 @@ void TNDBDataSet::RefreshCurrentRecord()
 void TNDBDataSet::NormaliseLineBreaks(int row)
 {
   if (!held_ || row < 0 || row >= RecordCount()) return;
-  pugi::xml_node element = held_->rows[static_cast<std::size_t>(row)].Element;
+  const pugi::xml_node element = held_->rows[static_cast<std::size_t>(row)].Element;
   for (int i = 0; i < FieldCount(); ++i) {
     if (!IsStringField(fields_[static_cast<std::size_t>(i)].Type)) continue;
-    // The "f" whose id is the field's index.
+    // The "f" whose id is the field's index: as a rule the one at that position.
     const std::string id = std::to_string(i);
-    pugi::xml_node f = element.find_child_by_attribute("f", "id", id.c_str());
+    const std::vector<pugi::xml_node>& elements = held_->FieldsOf(element);
+    pugi::xml_node f;
+    if (static_cast<std::size_t>(i) < elements.size()) {
+      const pugi::xml_attribute first = elements[static_cast<std::size_t>(i)].first_attribute();
+      if (NameIs(first.name(), "id") && NameIs(first.value(), id))
+        f = elements[static_cast<std::size_t>(i)];
+    }
+    if (!f) f = element.find_child_by_attribute("f", "id", id.c_str());
     if (!f || f.attribute("n")) continue;
+    if (!f.first_child() && std::strchr(f.value(), '\n') == nullptr) continue;
     const std::string text = TreeContent(f);
     if (text.find('\n') == std::string::npos) continue;
     std::string crlf;

@@ -76,6 +76,7 @@ TfTables::TfTables(TSiteManager& engine, Prompts& prompts, Charset charset, QWid
   cbTable_ = new QComboBox(pnlTop);
   cbTable_->setObjectName(QStringLiteral("cbTable"));
   cbTable_->setEditable(true);
+  cbTable_->setInsertPolicy(QComboBox::NoInsert);
   cbTable_->addItems(SiteTables());
   cbTable_->setToolTip(QStringLiteral("Sivuston tietokannan taulu"));
   cbTable_->setMinimumContentsLength(14);

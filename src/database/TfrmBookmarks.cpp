@@ -76,6 +76,16 @@ void TfrmBookmarks::resizeEvent(QResizeEvent* event)
   lvNodes_->setColumnWidth(0, std::max(20, event->size().width() - 20));
 }
 
+void TfrmBookmarks::showEvent(QShowEvent* event)
+{
+  if (!placed_ && parentWidget() != nullptr) {
+    const QRect owner = parentWidget()->frameGeometry();
+    move(std::max(owner.left(), owner.right() - frameGeometry().width() - 24), owner.top() + 96);
+    placed_ = true;
+  }
+  QWidget::showEvent(event);
+}
+
 QString TfrmBookmarks::NodePath(const QTreeWidgetItem* item)
 {
   QStringList captions;

@@ -46,10 +46,13 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent* event) override;
+  // The first showing places the window at the right edge of its owner, over the node tabs.
+  void showEvent(QShowEvent* event) override;
 
 private:
   QTreeWidget* lvNodes_ = nullptr;
   QWidget* pnlBottom_ = nullptr;
+  bool placed_ = false;
 };
 
 } // namespace orvex
