@@ -1189,7 +1189,8 @@ std::optional<std::string> TNDBDataSet::SearchText(int field, const QVariant& va
     return DateTimeToSqlText(FromQt(moment.date(), moment.time()));
   }
   default:
-    return std::string(); // left unassigned
+    // Types without a search form (ftSmallint among them) compare by the value's plain text.
+    return ToServer(value.toString(), charset_);
   }
 }
 

@@ -543,7 +543,11 @@ TEST_F(DataSetTest, RecordRefreshQuotesKeysAndFindsANullKey)
   set->Post();
   EXPECT_EQ(Db("SELECT city FROM people WHERE name = 'O''Brien'"), "Sligo");
 
-  // A failed refresh is reported, and the held row stays as it was.
+  // A row another client deleted is reported, and so is a failed refresh; the held row stays.
+  site.Exec("DELETE FROM people WHERE name = 'O''Brien'");
+  EXPECT_EQ(ErrorOf([&] { set->RefreshCurrentRecord(); }),
+            QStringLiteral("ndsDataSet: Record not found"));
+  EXPECT_EQ(set->Value(1).toString(), QStringLiteral("Sligo"));
   site.Exec("DROP TABLE people");
   const QString message = ErrorOf([&] { set->RefreshCurrentRecord(); });
   EXPECT_TRUE(message.startsWith(QStringLiteral("ndsDataSet: Could not execute query. ")))
@@ -647,9 +651,9 @@ TEST_F(DataSetTest, AssignmentsAreCheckedAndWrittenInTheirTextForms)
 TEST_F(DataSetTest, LocateAndLookupFindRowsByKeyFields)
 {
   site.Exec("CREATE TABLE cities (id INTEGER PRIMARY KEY, name VARCHAR(20), land VARCHAR(20), "
-            "Code VARCHAR(5))");
-  site.Exec("INSERT INTO cities VALUES (1, 'Helsinki', 'FI', 'HEL'), (2, 'Espoo', 'FI', 'ESP'), "
-            "(3, 'Tukholma', 'SE', 'STO'), (4, '', 'SE', 'X')");
+            "Code VARCHAR(5), rank SMALLINT)");
+  site.Exec("INSERT INTO cities VALUES (1, 'Helsinki', 'FI', 'HEL', 1), (2, 'Espoo', 'FI', 'ESP', "
+            "2), (3, 'Tukholma', 'SE', 'STO', 1), (4, '', 'SE', 'X', 4)");
   auto set = Set("cities");
   set->SetSortColumn("id");
   set->Open();
@@ -663,6 +667,9 @@ TEST_F(DataSetTest, LocateAndLookupFindRowsByKeyFields)
   EXPECT_EQ(set->RecNo(), 1);
   EXPECT_FALSE(set->Locate("name", QStringLiteral("Espooo"), {false, true}));
   EXPECT_TRUE(set->Locate("id", 3));
+  // A small integer compares by its decimal text.
+  EXPECT_TRUE(set->Locate("land;rank", QVariantList{"SE", 4}));
+  EXPECT_EQ(set->RecNo(), 3);
   // An element without content compares as NULL.
   EXPECT_TRUE(set->Locate("name", QVariant()));
   EXPECT_EQ(set->RecNo(), 3);
