@@ -4,12 +4,10 @@
 // against fetching the same typed document with QueryTable and reading every field of it with
 // TSiteResultSet; and the database console running a script of 1,000 statements. The server's
 // time is part of every figure.
+#include "BenchSite.h"
 #include "BenchSupport.h"
 #include "database/SqlConsole.h"
 #include "database/TNDBDataSet.h"
-#include "devserver/PasswordDigest.h"
-#include "devserver/SiteDatabase.h"
-#include "devserver/SiteServer.h"
 #include "protocol/TSiteManager.h"
 #include "protocol/TSiteResultSet.h"
 
@@ -17,77 +15,48 @@
 #include <QVariant>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
-using orvex::devserver::SiteServer;
 
 constexpr int kRows = 20000;
 constexpr int kStatements = 1000;
 
+// The site's nodes table with every column filled (8-bit letters and line breaks in the texts) and
+// a counter the console's script updates.
+const std::vector<std::string> kTables = {
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+        std::to_string(kRows) +
+        ") INSERT INTO nodes (no_parent, no_lang, no_name, no_label, no_type, no_restricted, "
+        "no_replace, no_canpublish, no_publishdate, no_unpublishdate, no_notusetemplate, "
+        "no_template, no_menutemplate, no_url, no_target, no_order, no_hascontent, no_level, "
+        "no_version, no_lastversion, no_firstversion, no_changedby, no_changedon, no_metadata, "
+        "no_usessl) SELECT CASE WHEN i = 1 THEN -1 ELSE i / 7 + 1 END, 'fi', "
+        "'Sivu ' || i || ' \xe4\xf6', 'Otsikko ' || i, i % 5, i % 2, 0, 1, '2004-05-17 13:45:00', "
+        "CASE WHEN i % 4 = 0 THEN '2010-12-31 23:59:59' END, 0, 'perus.html', 'valikko.html', "
+        "'http://www.example.com/?a=1&b=' || i, '_blank', i % 40, 1, 2, 1, 2, 1, "
+        "'P\xe4\xe4k\xe4ytt\xe4j\xe4', '12.3.2004 9:15:00', 'rivi 1' || char(10) || 'rivi 2', 0 "
+        "FROM n",
+    "CREATE TABLE counter (id INTEGER PRIMARY KEY, n INTEGER)",
+    "INSERT INTO counter VALUES (1, 0)",
+};
+
 struct Workbench
 {
-  fs::path root;
-  std::unique_ptr<SiteServer> server;
+  orvex::bench::BenchSite site{kTables};
   orvex::TSiteManager engine;
-  std::string error;
+  std::string error = site.Error();
 
   Workbench()
   {
-    std::string pattern = (fs::temp_directory_path() / "orvex-bench.XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-      error = "no temporary folder";
-      return;
-    }
-    root = pattern;
-    orvex::devserver::SiteServerOptions options;
-    options.Root = root / "site";
-    if (!SiteServer::PrepareRoot(options.Root, false, error)) return;
-    server = std::make_unique<SiteServer>(options);
-    if (!server->Open(error)) return;
-    {
-      auto& database = server->Database();
-      auto lock = database.Lock();
-      // Every column of the nodes table filled, 8-bit letters and line breaks in the texts.
-      if (!database.Exec(
-              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                  std::to_string(kRows) +
-                  ") INSERT INTO nodes (no_parent, no_lang, no_name, no_label, no_type, "
-                  "no_restricted, no_replace, no_canpublish, no_publishdate, no_unpublishdate, "
-                  "no_notusetemplate, no_template, no_menutemplate, no_url, no_target, no_order, "
-                  "no_hascontent, no_level, no_version, no_lastversion, no_firstversion, "
-                  "no_changedby, no_changedon, no_metadata, no_usessl) SELECT "
-                  "CASE WHEN i = 1 THEN -1 ELSE i / 7 + 1 END, 'fi', 'Sivu ' || i || ' \xe4\xf6', "
-                  "'Otsikko ' || i, i % 5, i % 2, 0, 1, '2004-05-17 13:45:00', "
-                  "CASE WHEN i % 4 = 0 THEN '2010-12-31 23:59:59' END, 0, 'perus.html', "
-                  "'valikko.html', 'http://www.example.com/?a=1&b=' || i, '_blank', i % 40, 1, "
-                  "2, 1, 2, 1, 'P\xe4\xe4k\xe4ytt\xe4j\xe4', '12.3.2004 9:15:00', "
-                  "'rivi 1' || char(10) || 'rivi 2', 0 FROM n",
-              error) ||
-          !database.Exec("CREATE TABLE counter (id INTEGER PRIMARY KEY, n INTEGER)", error) ||
-          !database.Exec("INSERT INTO counter VALUES (1, 0)", error) ||
-          !database.Exec("INSERT INTO user (username, password, name, role) VALUES ('admin', ?, "
-                         "'Admin', 4)",
-                         error, {orvex::devserver::PasswordDigest("admin", "admin")}))
-        return;
-    }
-    server->Start();
+    if (!error.empty()) return;
     engine.InitSSL();
-    engine.SetHost(server->BaseUrl());
+    engine.SetHost(site.BaseUrl());
     engine.SetUserName("admin");
     engine.SetPassword("admin");
     if (!engine.Login()) error = "sign-in failed: " + engine.LastError();
-  }
-  ~Workbench()
-  {
-    server.reset();
-    std::error_code ec;
-    if (!root.empty()) fs::remove_all(root, ec);
   }
 };
 

@@ -495,8 +495,13 @@ void TNDBDataSet::CheckBrowseMode()
     Cancel();
 }
 
-void TNDBDataSet::Scrolled(int from)
+void TNDBDataSet::Scroll(const std::function<void()>& move)
 {
+  CheckActive();
+  CheckBrowseMode();
+  emit BeforeScroll();
+  const int from = cursor_;
+  move();
   if (cursor_ == from) return;
   if (refreshActive_) RefreshCurrentRecord();
   emit AfterScroll();
@@ -504,56 +509,44 @@ void TNDBDataSet::Scrolled(int from)
 
 void TNDBDataSet::First()
 {
-  CheckActive();
-  CheckBrowseMode();
-  emit BeforeScroll();
-  const int from = cursor_;
-  cursor_ = RecordCount() > 0 ? 0 : -1;
-  bof_ = true;
-  eof_ = RecordCount() == 0;
-  Scrolled(from);
+  Scroll([this] {
+    cursor_ = RecordCount() > 0 ? 0 : -1;
+    bof_ = true;
+    eof_ = RecordCount() == 0;
+  });
 }
 
 void TNDBDataSet::Last()
 {
-  CheckActive();
-  CheckBrowseMode();
-  emit BeforeScroll();
-  const int from = cursor_;
-  cursor_ = RecordCount() - 1;
-  eof_ = true;
-  bof_ = RecordCount() == 0;
-  Scrolled(from);
+  Scroll([this] {
+    cursor_ = RecordCount() - 1;
+    eof_ = true;
+    bof_ = RecordCount() == 0;
+  });
 }
 
 void TNDBDataSet::Next()
 {
-  CheckActive();
-  CheckBrowseMode();
-  emit BeforeScroll();
-  const int from = cursor_;
-  if (cursor_ < RecordCount() - 1) {
-    ++cursor_;
-    bof_ = eof_ = false;
-  } else {
-    eof_ = true;
-  }
-  Scrolled(from);
+  Scroll([this] {
+    if (cursor_ < RecordCount() - 1) {
+      ++cursor_;
+      bof_ = eof_ = false;
+    } else {
+      eof_ = true;
+    }
+  });
 }
 
 void TNDBDataSet::Prior()
 {
-  CheckActive();
-  CheckBrowseMode();
-  emit BeforeScroll();
-  const int from = cursor_;
-  if (cursor_ >= 1) {
-    --cursor_;
-    bof_ = eof_ = false;
-  } else {
-    bof_ = true;
-  }
-  Scrolled(from);
+  Scroll([this] {
+    if (cursor_ >= 1) {
+      --cursor_;
+      bof_ = eof_ = false;
+    } else {
+      bof_ = true;
+    }
+  });
 }
 
 void TNDBDataSet::MoveTo(int row)
@@ -561,12 +554,10 @@ void TNDBDataSet::MoveTo(int row)
   CheckActive();
   if (row < 0 || row >= RecordCount()) return;
   if (row == cursor_ && state_ == TDataSetState::dsBrowse) return;
-  CheckBrowseMode();
-  emit BeforeScroll();
-  const int from = cursor_;
-  cursor_ = row;
-  bof_ = eof_ = false;
-  Scrolled(from);
+  Scroll([this, row] {
+    cursor_ = row;
+    bof_ = eof_ = false;
+  });
 }
 
 // --- Fields and values --------------------------------------------------------------------------
@@ -1254,12 +1245,10 @@ bool TNDBDataSet::Locate(const std::string& keyFields, const QVariant& keyValues
     row = FindRow(keyFields, keyValues, options);
   });
   if (row < 0) return false;
-  CheckBrowseMode();
-  emit BeforeScroll();
-  const int from = cursor_;
-  cursor_ = row;
-  bof_ = eof_ = false;
-  Scrolled(from);
+  Scroll([this, row] {
+    cursor_ = row;
+    bof_ = eof_ = false;
+  });
   return true;
 }
 

@@ -269,11 +269,15 @@ private:
   // The text of a search value for a key field; nothing for NULL.
   std::optional<std::string> SearchText(int field, const QVariant& value) const;
   int FindRow(const std::string& keyFields, const QVariant& keyValues, TLocateOptions options);
-  // " AND "-joined key conditions of a held row, values quoted; empty without key fields.
+  // " AND "-joined key conditions of a held row: name = 'value' (quotes doubled) or name IS
+  // NULL; empty without key fields.
   std::string KeyCondition(int row) const;
-  // The held row number of the current record for write-back; raises on an empty set.
+  // The work of Post inside its error wrapping: sends the edit or the insert and takes the
+  // server's row.
   void ApplyPost();
-  void Scrolled(int from);
+  // A move of the cursor: a pending edit is posted first, the scroll events and the refresh of
+  // RefreshActive come around it.
+  void Scroll(const std::function<void()>& move);
 
   std::unique_ptr<Held> held_;
   std::vector<TFieldInfo> fields_;

@@ -5,6 +5,7 @@
 #include "app/UserError.h"
 #include "database/NodeSearch.h"
 #include "database/TNDBDataSet.h"
+#include "database/WindowParts.h"
 #include "protocol/ValueHelpers.h"
 
 #include <QCheckBox>
@@ -36,15 +37,6 @@ QCheckBox* Check(QWidget* parent, const char* name, const QString& caption, cons
   return box;
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const QString& hint)
-{
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QLatin1String(name));
-  button->setToolTip(hint);
-  button->setAutoDefault(false);
-  return button;
-}
-
 // A caption label for a field, its buddy.
 QLabel* Caption(QWidget* parent, const QString& text, QWidget* field)
 {
@@ -72,8 +64,8 @@ TdlgSearchNodes::TdlgSearchNodes(TSiteManager& engine, Prompts& prompts, QWidget
   auto* byNumber = new QGroupBox(QStringLiteral("Haku tunnuksella"), this);
   auto* numberLayout = new QHBoxLayout(byNumber);
   edNodeId_ = Field(byNumber, "edNodeId", QStringLiteral("Kohdan tunnus (numero)"));
-  QPushButton* button1 = Button(byNumber, "Button1", QStringLiteral("Hae"),
-                                QStringLiteral("Hae kohdan tunnuksen mukaan"));
+  QPushButton* button1 = NamedButton(
+      byNumber, {"Button1", QStringLiteral("Hae"), QStringLiteral("Hae kohdan tunnuksen mukaan")});
   numberLayout->addWidget(Caption(byNumber, QStringLiteral("Tunnus"), edNodeId_));
   numberLayout->addWidget(edNodeId_, 1);
   numberLayout->addWidget(button1);
@@ -94,8 +86,9 @@ TdlgSearchNodes::TdlgSearchNodes(TSiteManager& engine, Prompts& prompts, QWidget
                           QStringLiteral("Kohdat, joiden julkaisu ei ole sallittu"));
   cbRestricted_ = Check(byConditions, "cbRestricted", QStringLiteral("Ei-julkinen"),
                         QStringLiteral("Kohdat, joihin vaaditaan käyttöoikeus"));
-  QPushButton* button2 = Button(byConditions, "Button2", QStringLiteral("Hae"),
-                                QStringLiteral("Hae annettuja hakuehtoja vastaavia kohtia"));
+  QPushButton* button2 =
+      NamedButton(byConditions, {"Button2", QStringLiteral("Hae"),
+                                 QStringLiteral("Hae annettuja hakuehtoja vastaavia kohtia")});
   grid->addWidget(Caption(byConditions, QStringLiteral("Nimi"), edName_), 0, 0);
   grid->addWidget(edName_, 0, 1, 1, 2);
   grid->addWidget(Caption(byConditions, QStringLiteral("Sisältö"), edContent_), 1, 0);

@@ -8,6 +8,7 @@
 #include "database/SqlConsole.h"
 #include "database/SqlScript.h"
 #include "database/TNDBDataSet.h"
+#include "database/WindowParts.h"
 #include "protocol/TSiteManager.h"
 
 #include <QFile>
@@ -34,15 +35,6 @@ namespace {
 
 const QColor kOkColour(0, 128, 0);
 const QColor kFailedColour(255, 0, 0);
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const QString& hint)
-{
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QLatin1String(name));
-  button->setToolTip(hint);
-  button->setAutoDefault(false);
-  return button;
-}
 
 // A panel with a caption line above its view.
 QWidget* Panel(QWidget* parent, const char* name, const QString& caption, QWidget* view)
@@ -105,16 +97,14 @@ TfDatabase::TfDatabase(TSiteManager& engine, Prompts& prompts, Charset charset, 
   meSQLStmt_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   sqlLayout->addWidget(meSQLStmt_, 1);
   auto* buttons = new QHBoxLayout();
-  QPushButton* btnSQLExec = Button(pnlSQL, "btnSQLExec", QStringLiteral("Suorita"),
-                                   QStringLiteral("Suorita kaikki lauseet"));
-  QPushButton* btnSQLQuery = Button(pnlSQL, "btnSQLQuery", QStringLiteral("Hae rivit"),
-                                    QStringLiteral("Suorita yksi SELECT-lause ja näytä sen rivit"));
-  QPushButton* btnClear = Button(pnlSQL, "btnClear", QStringLiteral("Tyhjennä"),
-                                 QStringLiteral("Tyhjennä lauseet ja viestit"));
-  QPushButton* btnSQLLoad = Button(pnlSQL, "btnSQLLoad", QStringLiteral("Lataa SQL..."),
-                                   QStringLiteral("Lataa lauseet tiedostosta"));
-  for (QPushButton* button : {btnSQLExec, btnSQLQuery, btnClear, btnSQLLoad})
-    buttons->addWidget(button);
+  const std::vector<QPushButton*> run = AddButtons(
+      pnlSQL, buttons,
+      {{"btnSQLExec", QStringLiteral("Suorita"), QStringLiteral("Suorita kaikki lauseet")},
+       {"btnSQLQuery", QStringLiteral("Hae rivit"),
+        QStringLiteral("Suorita yksi SELECT-lause ja näytä sen rivit")},
+       {"btnClear", QStringLiteral("Tyhjennä"), QStringLiteral("Tyhjennä lauseet ja viestit")},
+       {"btnSQLLoad", QStringLiteral("Lataa SQL..."),
+        QStringLiteral("Lataa lauseet tiedostosta")}});
   buttons->addStretch(1);
   sqlLayout->addLayout(buttons);
 
@@ -146,16 +136,16 @@ TfDatabase::TfDatabase(TSiteManager& engine, Prompts& prompts, Charset charset, 
   pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
   auto* bottom = new QHBoxLayout(pnlBottom);
   bottom->setContentsMargins(0, 0, 0, 0);
-  QPushButton* btnCLose = Button(pnlBottom, "btnCLose", QStringLiteral("Sulje"), QString());
+  QPushButton* btnCLose = NamedButton(pnlBottom, {"btnCLose", QStringLiteral("Sulje"), {}});
   bottom->addStretch(1);
   bottom->addWidget(btnCLose);
   bottom->addStretch(1);
   layout->addWidget(pnlBottom);
 
-  connect(btnSQLExec, &QPushButton::clicked, this, [this] { btnSQLExecClick(); });
-  connect(btnSQLQuery, &QPushButton::clicked, this, [this] { btnSQLQueryClick(); });
-  connect(btnClear, &QPushButton::clicked, this, [this] { btnClearClick(); });
-  connect(btnSQLLoad, &QPushButton::clicked, this, [this] { btnSQLLoadClick(); });
+  connect(run[0], &QPushButton::clicked, this, [this] { btnSQLExecClick(); });
+  connect(run[1], &QPushButton::clicked, this, [this] { btnSQLQueryClick(); });
+  connect(run[2], &QPushButton::clicked, this, [this] { btnClearClick(); });
+  connect(run[3], &QPushButton::clicked, this, [this] { btnSQLLoadClick(); });
   connect(btnCLose, &QPushButton::clicked, this, &QDialog::accept);
 }
 

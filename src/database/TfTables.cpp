@@ -6,6 +6,7 @@
 #include "database/DataSetModel.h"
 #include "database/EDatabaseError.h"
 #include "database/TNDBDataSet.h"
+#include "database/WindowParts.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -22,15 +23,6 @@ namespace orvex {
 namespace {
 
 constexpr int kWidestColumn = 320;
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const QString& hint)
-{
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QLatin1String(name));
-  button->setToolTip(hint);
-  button->setAutoDefault(false);
-  return button;
-}
 
 } // namespace
 
@@ -82,16 +74,16 @@ TfTables::TfTables(TSiteManager& engine, Prompts& prompts, Charset charset, QWid
   cbTable_->setMinimumContentsLength(14);
   auto* lblTable = new QLabel(QStringLiteral("&Taulu"), pnlTop);
   lblTable->setBuddy(cbTable_);
-  QPushButton* btnOpen =
-      Button(pnlTop, "btnOpen", QStringLiteral("Avaa"), QStringLiteral("Näytä taulun rivit"));
+  QPushButton* btnOpen = NamedButton(
+      pnlTop, {"btnOpen", QStringLiteral("Avaa"), QStringLiteral("Näytä taulun rivit")});
   edFilter_ = new QLineEdit(pnlTop);
   edFilter_->setObjectName(QStringLiteral("edFilter"));
   edFilter_->setToolTip(QStringLiteral("Rivien ehto SQL-kielellä; tyhjä näyttää kaikki rivit"));
   edFilter_->setPlaceholderText(QStringLiteral("esim. gr_administrative = 1"));
   auto* lblFilter = new QLabel(QStringLiteral("&Ehto"), pnlTop);
   lblFilter->setBuddy(edFilter_);
-  QPushButton* btnFilter = Button(pnlTop, "btnFilter", QStringLiteral("Suodata"),
-                                  QStringLiteral("Näytä ehdon täyttävät rivit"));
+  QPushButton* btnFilter = NamedButton(pnlTop, {"btnFilter", QStringLiteral("Suodata"),
+                                                QStringLiteral("Näytä ehdon täyttävät rivit")});
   top->addWidget(lblTable);
   top->addWidget(cbTable_);
   top->addWidget(btnOpen);
@@ -121,21 +113,17 @@ TfTables::TfTables(TSiteManager& engine, Prompts& prompts, Charset charset, QWid
   pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
   auto* bottom = new QHBoxLayout(pnlBottom);
   bottom->setContentsMargins(0, 0, 0, 0);
-  QPushButton* btnInsert = Button(pnlBottom, "btnInsert", QStringLiteral("Lisää rivi"),
-                                  QStringLiteral("Lisää tauluun uusi rivi"));
-  QPushButton* btnDelete = Button(pnlBottom, "btnDelete", QStringLiteral("Poista rivi"),
-                                  QStringLiteral("Poista valittu rivi taulusta"));
-  QPushButton* btnSetNull = Button(pnlBottom, "btnSetNull", QStringLiteral("Aseta NULL"),
-                                   QStringLiteral("Poista valitun solun arvo (NULL)"));
-  QPushButton* btnPost = Button(pnlBottom, "btnPost", QStringLiteral("Tallenna"),
-                                QStringLiteral("Tallenna rivin muutokset"));
-  QPushButton* btnCancel = Button(pnlBottom, "btnCancel", QStringLiteral("Peruuta"),
-                                  QStringLiteral("Peruuta rivin muutokset"));
+  const std::vector<QPushButton*> rows = AddButtons(
+      pnlBottom, bottom,
+      {{"btnInsert", QStringLiteral("Lisää rivi"), QStringLiteral("Lisää tauluun uusi rivi")},
+       {"btnDelete", QStringLiteral("Poista rivi"), QStringLiteral("Poista valittu rivi taulusta")},
+       {"btnSetNull", QStringLiteral("Aseta NULL"),
+        QStringLiteral("Poista valitun solun arvo (NULL)")},
+       {"btnPost", QStringLiteral("Tallenna"), QStringLiteral("Tallenna rivin muutokset")},
+       {"btnCancel", QStringLiteral("Peruuta"), QStringLiteral("Peruuta rivin muutokset")}});
   lblInfo_ = new QLabel(pnlBottom);
   lblInfo_->setObjectName(QStringLiteral("lblInfo"));
-  QPushButton* btnClose = Button(pnlBottom, "btnClose", QStringLiteral("Sulje"), QString());
-  for (QPushButton* button : {btnInsert, btnDelete, btnSetNull, btnPost, btnCancel})
-    bottom->addWidget(button);
+  QPushButton* btnClose = NamedButton(pnlBottom, {"btnClose", QStringLiteral("Sulje"), {}});
   bottom->addSpacing(12);
   bottom->addWidget(lblInfo_, 1);
   bottom->addWidget(btnClose);
@@ -146,11 +134,11 @@ TfTables::TfTables(TSiteManager& engine, Prompts& prompts, Charset charset, QWid
   connect(btnFilter, &QPushButton::clicked, this, [this] { btnFilterClick(); });
   connect(edFilter_, &QLineEdit::returnPressed, this, [this] { btnFilterClick(); });
   connect(header, &QHeaderView::sectionClicked, this, [this](int column) { SortByColumn(column); });
-  connect(btnInsert, &QPushButton::clicked, this, [this] { btnInsertClick(); });
-  connect(btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
-  connect(btnSetNull, &QPushButton::clicked, this, [this] { btnSetNullClick(); });
-  connect(btnPost, &QPushButton::clicked, this, [this] { btnPostClick(); });
-  connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+  connect(rows[0], &QPushButton::clicked, this, [this] { btnInsertClick(); });
+  connect(rows[1], &QPushButton::clicked, this, [this] { btnDeleteClick(); });
+  connect(rows[2], &QPushButton::clicked, this, [this] { btnSetNullClick(); });
+  connect(rows[3], &QPushButton::clicked, this, [this] { btnPostClick(); });
+  connect(rows[4], &QPushButton::clicked, this, [this] { btnCancelClick(); });
   connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
   connect(dbgTable_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current, const QModelIndex& previous) {

@@ -1,5 +1,6 @@
 #include "database/TfrmBookmarks.h"
 
+#include "database/WindowParts.h"
 #include "site/TNode.h"
 
 #include <QHBoxLayout>
@@ -15,14 +16,6 @@ namespace orvex {
 namespace {
 
 constexpr int kIdRole = Qt::UserRole + 1;
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const QString& hint)
-{
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(QLatin1String(name));
-  button->setToolTip(hint);
-  return button;
-}
 
 } // namespace
 
@@ -53,20 +46,17 @@ TfrmBookmarks::TfrmBookmarks(QWidget* parent) : QWidget(parent, Qt::Tool)
   auto* bottom = new QHBoxLayout(pnlBottom_);
   bottom->setContentsMargins(5, 5, 5, 5);
   bottom->setSpacing(5);
-  QPushButton* btnShow =
-      Button(pnlBottom_, "btnShow", QStringLiteral("Näytä"), QStringLiteral("Näytä kohta"));
-  QPushButton* btnClear =
-      Button(pnlBottom_, "btnClear", QStringLiteral("Tyhjennä"), QStringLiteral("Tyhjennä lista"));
-  QPushButton* btnClose = Button(pnlBottom_, "btnClose", QStringLiteral("Sulje"), QString());
   bottom->addStretch(1);
-  bottom->addWidget(btnShow);
-  bottom->addWidget(btnClear);
-  bottom->addWidget(btnClose);
+  const std::vector<QPushButton*> buttons =
+      AddButtons(pnlBottom_, bottom,
+                 {{"btnShow", QStringLiteral("Näytä"), QStringLiteral("Näytä kohta")},
+                  {"btnClear", QStringLiteral("Tyhjennä"), QStringLiteral("Tyhjennä lista")},
+                  {"btnClose", QStringLiteral("Sulje"), {}}});
   layout->addWidget(pnlBottom_);
 
-  connect(btnShow, &QPushButton::clicked, this, [this] { btnShowClick(); });
-  connect(btnClear, &QPushButton::clicked, this, [this] { Clear(); });
-  connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
+  connect(buttons[0], &QPushButton::clicked, this, [this] { btnShowClick(); });
+  connect(buttons[1], &QPushButton::clicked, this, [this] { Clear(); });
+  connect(buttons[2], &QPushButton::clicked, this, [this] { btnCloseClick(); });
   connect(lvNodes_, &QTreeWidget::itemClicked, this, [this] { btnShowClick(); });
 }
 

@@ -19,7 +19,7 @@
 namespace orvex::test {
 namespace {
 
-TEST(NodeSearchConditions, ConditionsBecomeTheDescribedStatements)
+TEST(NodeSearchConditions, ConditionsBecomeTheirStatements)
 {
   struct Case
   {

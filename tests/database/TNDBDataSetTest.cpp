@@ -299,8 +299,8 @@ TEST_F(DataSetTest, LineBreaksOfStringsBecomeCrLfOnce)
   EXPECT_EQ(set->Text(1), "a\r\nb\r\nc");
 }
 
-// The example documents of the update and the insert, byte for byte, and what they do.
-TEST_F(DataSetTest, UpdateAndInsertDocumentsAreTheDescribedOnes)
+// The update and insert documents the server expects, byte for byte, and what they do.
+TEST_F(DataSetTest, UpdateAndInsertDocumentsAreExactlyTheServersOnes)
 {
   site.Exec("CREATE TABLE t (id INTEGER PRIMARY KEY, title VARCHAR(40), note VARCHAR(40))");
   site.Exec("INSERT INTO t VALUES (7, 'Old', NULL)");
