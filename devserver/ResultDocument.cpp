@@ -21,14 +21,27 @@ std::string Upper(std::string_view text)
   return out;
 }
 
-// The number in "VARCHAR(40)", or fallback.
+// The number in "VARCHAR(40)", or fallback; a negative one ("VARCHAR(-1)": unbounded) as it is.
 int SizeIn(const std::string& declType, int fallback)
 {
   const std::size_t open = declType.find('(');
   if (open == std::string::npos) return fallback;
   const int size = std::atoi(declType.c_str() + open + 1);
-  return size > 0 ? size : fallback;
+  return size != 0 ? size : fallback;
 }
+
+// A column declared with the name of a JDBC type has that type.
+struct JdbcName
+{
+  const char* Name;
+  int Code;
+};
+constexpr JdbcName kJdbcNames[] = {
+    {"BIT", -7},           {"TINYINT", -6},   {"BOOLEAN", 16},       {"LONGVARCHAR", -1},
+    {"BINARY", -2},        {"VARBINARY", -3}, {"LONGVARBINARY", -4}, {"NUMERIC", 2},
+    {"FLOAT", 6},          {"REAL", 7},       {"CLOB", 2005},        {"OTHER", 1111},
+    {"JAVA_OBJECT", 2000}, {"STRUCT", 2002},  {"ARRAY", 2003},       {"REF", 2006},
+};
 
 const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>";
 
@@ -82,6 +95,9 @@ FieldType ResultDocument::TypeOf(const SqlColumn& column)
 {
   const std::string type = Upper(column.DeclType);
   if (!type.empty()) {
+    const std::string name = type.substr(0, type.find('('));
+    for (const JdbcName& jdbc : kJdbcNames)
+      if (name == jdbc.Name) return {jdbc.Code, 0};
     if (IsDateTimeType(type)) return {93, 0};
     if (type.rfind("DATE", 0) == 0) return {91, 0};
     if (type.rfind("TIME", 0) == 0) return {92, 0};

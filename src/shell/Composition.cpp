@@ -1,6 +1,11 @@
 #include "shell/Composition.h"
 
 #include "admin/TemplatesParticipant.h"
+#include "app/Prompts.h"
+#include "database/TdlgSearchNodes.h"
+#include "database/TfDatabase.h"
+#include "database/TfTables.h"
+#include "database/TfrmBookmarks.h"
 #include "editors/SourceEditorPanel.h"
 #include "files/FilesTab.h"
 #include "shell/CommandRules.h"
@@ -21,6 +26,7 @@
 #include "site/RightsTab.h"
 #include "site/Session.h"
 #include "site/SiteWorkspace.h"
+#include "site/TNode.h"
 #include "site/TagsTab.h"
 
 #include <QAction>
@@ -95,6 +101,52 @@ void ComposeSite(TfSite& window)
                                     bool withChildren) {
     return NodeCopy(tabs, copyTree).CopyNodeTree(source, target, withChildren);
   };
+  // --- Remote database: the console, the table browser, node search and bookmarks ----------
+  const auto charset = [&workspace] { return workspace.CurrentSession().LanguageCharset; };
+  commands.Add(
+      menu.mDatabase,
+      [&window, &workspace, charset] {
+        TfDatabase console(workspace.Engine(), workspace.UserPrompts(), charset(), &window);
+        window.RunDialog(console);
+      },
+      rules::Role({4}));
+  commands.Add(
+      menu.mTables,
+      [&window, &workspace, charset] {
+        TfTables tables(workspace.Engine(), workspace.UserPrompts(), charset(), &window);
+        window.RunDialog(tables);
+      },
+      rules::Role({4}));
+  auto* bookmarks = new TfrmBookmarks(&window);
+  auto* search = new TdlgSearchNodes(workspace.Engine(), workspace.UserPrompts(), &window);
+  const auto addBookmark = [&window, bookmarks](int id) {
+    StructureTree* tree = window.Tree();
+    return tree != nullptr && bookmarks->AddBookmark(*tree, id, &StructureTree::Record);
+  };
+  const auto showList = [&window, bookmarks] {
+    bookmarks->SelectNode = [&window](int id) {
+      window.Commands().Run([&window, id] { window.Pane().SelectNodeById(id); });
+    };
+    bookmarks->show();
+    bookmarks->raise();
+  };
+  search->AddBookmark = addBookmark;
+  search->ClearBookmarks = [bookmarks] { bookmarks->Clear(); };
+  const auto addSelected = [&window, addBookmark] {
+    if (const TNode* node = window.SelectedNode()) addBookmark(node->Id);
+  };
+  commands.Add(menu.Lislistaan1, addSelected, {}, rules::StructureShown);
+  commands.Add(menu.Lislistaan2, addSelected, {}, rules::StructureShown);
+  commands.Add(menu.Nytlista1, showList);
+  commands.Add(menu.Haekohtia1, [&window, &workspace, search, content, showList] {
+    if (!workspace.StructureShown()) {
+      workspace.UserPrompts().Message(&window, QStringLiteral("Avaa ensin rakenne."));
+      return;
+    }
+    search->SetCharset(workspace.CurrentSession().LanguageCharset);
+    search->move(content->Editor()->mapToGlobal(QPoint(0, 0)));
+    if (window.RunDialog(*search) == QDialog::Accepted) showList();
+  });
 
   // --- Opening steps, in the order they run ---------------------------------------------------
   opening.AddStep(QStringLiteral("Käyttöliittymä"), {});

@@ -46,6 +46,7 @@ MainMenu::MainMenu(QMainWindow* window)
   Mallipohjat = Item(Sivusto1, "Mallipohjat", QStringLiteral("Mallipohjat"));
   Kayttajat1 = Item(Sivusto1, "Kayttajat1", QStringLiteral("Käyttäjät"));
   mDatabase = Item(Sivusto1, "mDatabase", QStringLiteral("Tietokanta"));
+  mTables = Item(Sivusto1, "mTables", QStringLiteral("Taulut"));
   Asetukset1 = Item(Sivusto1, "Asetukset1", QStringLiteral("Asetukset"));
 
   Nyt1 = Menu(bar, "Nyt1", QStringLiteral("Näytä"));
@@ -69,8 +70,8 @@ MainMenu::MainMenu(QMainWindow* window)
 
   // Items whose commands other windows provide stay out of sight until one is registered.
   for (QAction* item :
-       {Liskohta1, Poistakohta1, Lislistaan1, Mallipohjat, Kayttajat1, mDatabase, Nytlista1,
-        Haekohtia1, ietojasivustosta1, Liskohta2, Poistakohta2, Lislistaan2})
+       {Liskohta1, Poistakohta1, Lislistaan1, Mallipohjat, Kayttajat1, mDatabase, mTables,
+        Nytlista1, Haekohtia1, ietojasivustosta1, Liskohta2, Poistakohta2, Lislistaan2})
     item->setVisible(false);
 
   actRefresh = new QAction(QStringLiteral("Uudista tiedot"), window);

@@ -27,6 +27,7 @@ struct MainMenu
   QAction* Mallipohjat;
   QAction* Kayttajat1;
   QAction* mDatabase;
+  QAction* mTables; // the table browser
   QAction* Asetukset1;
 
   QMenu* Nyt1;
