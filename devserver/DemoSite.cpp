@@ -1,5 +1,6 @@
 #include "devserver/DemoSite.h"
 
+#include "devserver/DemoSiteUsers.h"
 #include "devserver/Latin9.h"
 #include "devserver/PasswordDigest.h"
 #include "devserver/SiteDatabase.h"
@@ -432,6 +433,7 @@ bool SeedTables(const fs::path& root, SiteDatabase& database, std::string& error
               std::to_string(ec ? 0 : size), relative}))
       return false;
   }
+  if (!DemoSiteUsers::Seed(database, error)) return false;
   return true;
 }
 

@@ -1,5 +1,8 @@
 #include "shell/Composition.h"
 
+#include "admin/TdlgSiteInfo.h"
+#include "admin/TfUsers.h"
+#include "admin/UsersDomainPage.h"
 #include "editors/SourceEditorPanel.h"
 #include "shell/CommandRules.h"
 #include "shell/CommandTable.h"
@@ -7,9 +10,11 @@
 #include "shell/NodeTabHost.h"
 #include "shell/OpeningSteps.h"
 #include "shell/SiteOpening.h"
+#include "shell/StructureTree.h"
 #include "shell/TfSite.h"
 #include "site/AddNode.h"
 #include "site/ContentTab.h"
+#include "site/NodeRegistry.h"
 #include "site/PublicationTab.h"
 #include "site/Session.h"
 #include "site/SiteWorkspace.h"
@@ -61,6 +66,31 @@ void ComposeSite(TfSite& window)
     SourceEditorPanel* editor = content->Editor();
     if (!editor->LastFindText().isEmpty()) editor->FindNext();
   };
+
+  // --- Users, groups and domain grants; site statistics ---------------------------------------
+  commands.Add(
+      menu.Kayttajat1,
+      [&window, &workspace, &tabs] {
+        UsersNodeTree structure;
+        structure.Tree = window.Tree();
+        structure.Record = &StructureTree::Record;
+        structure.Registered = [&workspace](const TNode* node) {
+          return workspace.Registry().Contains(node);
+        };
+        structure.Reload = [&tabs] { tabs.ReloadStructure(); };
+        TfUsers users(tabs, structure, &window);
+        users.FormShow();
+        window.RunDialog(users);
+      },
+      rules::Role({4, 2}));
+  auto* siteInfo = new TdlgSiteInfo(&window);
+  commands.Add(
+      menu.ietojasivustosta1,
+      [&window, &workspace, siteInfo] {
+        siteInfo->FormShow(workspace.Engine(), workspace.CurrentSession());
+        window.RunDialog(*siteInfo);
+      },
+      rules::SignedIn);
 
   // --- Opening steps, in the order they run ---------------------------------------------------
   opening.AddStep(QStringLiteral("Käyttöliittymä"), {});
