@@ -1,5 +1,6 @@
 #include "admin/TfUsers.h"
 
+#include "admin/UsersControls.h"
 #include "admin/UsersDomainPage.h"
 #include "admin/UsersGroupPage.h"
 #include "admin/UsersListView.h"
@@ -15,9 +16,11 @@
 #include "site/SiteContext.h"
 #include "site/SiteValues.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -28,40 +31,19 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 #include <memory>
 
 namespace orvex {
 
 namespace {
 
-template <class T> T* Named(QWidget* parent, const char* name, const QString& hint = {})
-{
-  auto* widget = new T(parent);
-  widget->setObjectName(QLatin1String(name));
-  if (!hint.isEmpty()) widget->setToolTip(hint);
-  return widget;
-}
-
 QToolButton* ToolButton(QWidget* parent, const char* name, const QString& text, const QString& hint)
 {
-  auto* button = Named<QToolButton>(parent, name, hint);
+  auto* button = NamedControl<QToolButton>(parent, name, hint);
   button->setText(text);
   button->setToolButtonStyle(Qt::ToolButtonTextOnly);
   return button;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& text)
-{
-  auto* button = Named<QPushButton>(parent, name);
-  button->setText(text);
-  return button;
-}
-
-QCheckBox* CheckBox(QWidget* parent, const char* name, const QString& text)
-{
-  auto* box = Named<QCheckBox>(parent, name);
-  box->setText(text);
-  return box;
 }
 
 } // namespace
@@ -89,11 +71,18 @@ TfUsers::TfUsers(SiteContext& site, const UsersNodeTree& structure, QWidget* par
   cancelAction_ = [this] { return CancelUser(); };
 }
 
-TfUsers::~TfUsers() = default;
+TfUsers::~TfUsers()
+{
+  // The lists go after this window's own parts: none of them may call back while it goes.
+  for (QAbstractItemView* view : findChildren<QAbstractItemView*>()) {
+    view->blockSignals(true);
+    if (QItemSelectionModel* selection = view->selectionModel()) selection->blockSignals(true);
+  }
+}
 
 void TfUsers::BuildControls()
 {
-  toolBar_ = Named<QToolBar>(this, "ToolBar1");
+  toolBar_ = NamedControl<QToolBar>(this, "ToolBar1");
   btnUpdateUser_ = ToolButton(toolBar_, "btnUpdateUser", QStringLiteral("Tallenna"),
                               QStringLiteral("Tallenna käyttäjän tiedot"));
   btnNewUser_ = ToolButton(toolBar_, "btnNewUser", QStringLiteral("Uusi"),
@@ -106,18 +95,17 @@ void TfUsers::BuildControls()
 
   auto* left = new QWidget(this);
   left->setObjectName(QStringLiteral("pnlUsers"));
-  edSearchName_ = Named<QLineEdit>(left, "edSearchName", QStringLiteral("Nimi tai tunnus"));
-  btnSearchName_ = Button(left, "btnSearchName", QStringLiteral("Hae"));
-  cbOnlyGroup_ = CheckBox(left, "cbOnlyGroup", QStringLiteral("Ryhmä"));
+  edSearchName_ = NamedControl<QLineEdit>(left, "edSearchName", QStringLiteral("Nimi tai tunnus"));
+  btnSearchName_ = NamedButton(left, "btnSearchName", QStringLiteral("Hae"));
+  cbOnlyGroup_ = NamedCheckBox(left, "cbOnlyGroup", QStringLiteral("Ryhmä"));
   cbOnlyGroup_->setToolTip(QStringLiteral("Vain ryhmien ylläpidossa valitun ryhmän jäsenet"));
-  cbOnlyDomain_ = CheckBox(left, "cbOnlyDomain", QStringLiteral("Valtuusalue"));
+  cbOnlyDomain_ = NamedCheckBox(left, "cbOnlyDomain", QStringLiteral("Valtuusalue"));
   cbOnlyDomain_->setToolTip(QStringLiteral("Vain käyttäjät, joilla on valittu valtuusalue"));
-  cbLocked_ = CheckBox(left, "cbLocked", QStringLiteral("Lukitut"));
+  cbLocked_ = NamedCheckBox(left, "cbLocked", QStringLiteral("Lukitut"));
   cbLocked_->setToolTip(QStringLiteral("Vain käyttäjät, joilla on virheellisiä kirjautumisia"));
-  Button1_ = Button(left, "Button1", QStringLiteral("Tark. haku"));
+  Button1_ = NamedButton(left, "Button1", QStringLiteral("Tark. haku"));
   lvUsers_ = new UsersListView("lvUsers", QStringLiteral("Nimi"), left);
-  lvUsers_->setSortingEnabled(true);
-  lvUsers_->sortByColumn(0, Qt::AscendingOrder);
+  lvUsers_->SortByText();
   auto* search = new QHBoxLayout;
   search->addWidget(edSearchName_, 1);
   search->addWidget(btnSearchName_);
@@ -132,10 +120,10 @@ void TfUsers::BuildControls()
   leftLayout->addLayout(filters);
   leftLayout->addWidget(lvUsers_, 1);
 
-  pcUsers_ = Named<QTabWidget>(this, "pcUsers");
+  pcUsers_ = NamedControl<QTabWidget>(this, "pcUsers");
   pcUsers_->addTab(BuildUserTab(), QStringLiteral("Tiedot"));
 
-  OKBtn_ = Button(this, "OKBtn", QStringLiteral("Sulje"));
+  OKBtn_ = NamedButton(this, "OKBtn", QStringLiteral("Sulje"));
   // Enter in a field never closes the window or starts a search by itself.
   for (QPushButton* button : findChildren<QPushButton*>())
     button->setAutoDefault(false);
@@ -157,33 +145,35 @@ QWidget* TfUsers::BuildUserTab()
 {
   auto* page = new QWidget(this);
   page->setObjectName(QStringLiteral("tbUser"));
-  edUserName_ = Named<QLineEdit>(page, "edUserName", QStringLiteral("Kirjautumistunnus"));
-  edName_ = Named<QLineEdit>(page, "edName", QStringLiteral("Käyttäjän nimi"));
-  edPassword_ = Named<QLineEdit>(page, "edPassword", QStringLiteral("Salasana"));
+  edUserName_ = NamedControl<QLineEdit>(page, "edUserName", QStringLiteral("Kirjautumistunnus"));
+  edName_ = NamedControl<QLineEdit>(page, "edName", QStringLiteral("Käyttäjän nimi"));
+  edPassword_ = NamedControl<QLineEdit>(page, "edPassword", QStringLiteral("Salasana"));
   edPassword_->setEchoMode(QLineEdit::Password);
-  edPassCheck_ = Named<QLineEdit>(page, "edPassCheck", QStringLiteral("Salasanan varmistus"));
+  edPassCheck_ =
+      NamedControl<QLineEdit>(page, "edPassCheck", QStringLiteral("Salasanan varmistus"));
   edPassCheck_->setEchoMode(QLineEdit::Password);
-  edEmail_ = Named<QLineEdit>(page, "edEmail",
-                              QStringLiteral("Sähköposti. Kaksoisnapsautus ehdottaa osoitetta."));
-  edIsAdmin_ = Named<QLineEdit>(page, "edIsAdmin");
+  edEmail_ = NamedControl<QLineEdit>(
+      page, "edEmail", QStringLiteral("Sähköposti. Kaksoisnapsautus ehdottaa osoitetta."));
+  edIsAdmin_ = NamedControl<QLineEdit>(page, "edIsAdmin");
   edIsAdmin_->hide();
-  edCount_ =
-      Named<QLineEdit>(page, "edCount", QStringLiteral("Virheellisten kirjautumisten määrä"));
-  edAddress_ = Named<QLineEdit>(page, "edAddress");
-  edPostcode_ = Named<QLineEdit>(page, "edPostcode", QStringLiteral("Postinumero"));
-  edPostoffice_ = Named<QLineEdit>(page, "edPostoffice", QStringLiteral("Postitoimipaikka"));
-  edTel_ = Named<QLineEdit>(page, "edTel");
-  edMobile_ = Named<QLineEdit>(page, "edMobile");
-  edFAx_ = Named<QLineEdit>(page, "edFAx");
-  edDepartment_ = Named<QLineEdit>(page, "edDepartment");
-  edPosition_ = Named<QLineEdit>(page, "edPosition");
+  edCount_ = NamedControl<QLineEdit>(page, "edCount",
+                                     QStringLiteral("Virheellisten kirjautumisten määrä"));
+  edAddress_ = NamedControl<QLineEdit>(page, "edAddress");
+  edPostcode_ = NamedControl<QLineEdit>(page, "edPostcode", QStringLiteral("Postinumero"));
+  edPostoffice_ = NamedControl<QLineEdit>(page, "edPostoffice", QStringLiteral("Postitoimipaikka"));
+  edTel_ = NamedControl<QLineEdit>(page, "edTel");
+  edMobile_ = NamedControl<QLineEdit>(page, "edMobile");
+  edFAx_ = NamedControl<QLineEdit>(page, "edFAx");
+  edDepartment_ = NamedControl<QLineEdit>(page, "edDepartment");
+  edPosition_ = NamedControl<QLineEdit>(page, "edPosition");
   cbRoles_ = new UsersRoleBox(page);
   edValidFrom_ =
-      Named<QLineEdit>(page, "edValidFrom", QStringLiteral("Voimassa alkaen (p.k.vvvv)"));
-  edValidTo_ = Named<QLineEdit>(page, "edValidTo", QStringLiteral("Voimassa asti (p.k.vvvv)"));
-  edUserOwnedBy_ = Named<QLineEdit>(page, "edUserOwnedBy");
+      NamedControl<QLineEdit>(page, "edValidFrom", QStringLiteral("Voimassa alkaen (p.k.vvvv)"));
+  edValidTo_ =
+      NamedControl<QLineEdit>(page, "edValidTo", QStringLiteral("Voimassa asti (p.k.vvvv)"));
+  edUserOwnedBy_ = NamedControl<QLineEdit>(page, "edUserOwnedBy");
   edUserOwnedBy_->setReadOnly(true);
-  stUserLocked_ = Named<QLabel>(page, "stUserLocked");
+  stUserLocked_ = NamedControl<QLabel>(page, "stUserLocked");
   stUserLocked_->setText(
       QStringLiteral("Tunnus saattaa olla lukittu. Poista lukitus klikkaamalla tässä."));
   stUserLocked_->setStyleSheet(QStringLiteral("color: red;"));
@@ -301,6 +291,11 @@ std::string TfUsers::ToBytes(const QString& text) const
 void TfUsers::ShowMessage(const QString& text)
 {
   UserPrompts().Message(this, text);
+}
+
+void TfUsers::ShowServerError(const QString& prefix)
+{
+  ShowMessage(prefix + FromBytes(Engine().LastError()));
 }
 
 std::optional<std::string> TfUsers::SelectedUser() const
@@ -439,7 +434,6 @@ bool TfUsers::LoadUserList()
 {
   if (Pending() && !SaveShownTab()) return false;
   WaitCursor wait;
-  ClearUserForm();
   UserListFilter filter;
   filter.LockedOnly = cbLocked_->isChecked();
   if (cbOnlyGroup_->isChecked()) filter.GroupId = groups_->SelectedGroupId();
@@ -447,10 +441,12 @@ bool TfUsers::LoadUserList()
   filter.Name = ToBytes(edSearchName_->text());
   TSiteManager& engine = Engine();
   std::unique_ptr<TSiteResultSet> result;
+  // A list that could not be read leaves the list and the form as they were.
   if (!engine.Select(UsersLogic::ListSql(signer_, filter), result)) {
-    ShowMessage(QStringLiteral("Virhe: ") + FromBytes(engine.LastError()));
-    return true;
+    ShowServerError(QStringLiteral("Virhe: "));
+    return false;
   }
+  ClearUserForm();
   lvUsers_->ClearQuietly();
   shownUser_.clear();
   while (result->Next())
@@ -461,6 +457,10 @@ bool TfUsers::LoadUserList()
   } else if (shownTab_ == UserTab) {
     NewUserMode();
     ShowMessage(QStringLiteral("Ei käyttäjiä. Lisäystilassa."));
+  } else if (shownTab_ == MembershipTab) {
+    membership_->ReloadLists();
+  } else if (shownTab_ == DomainTab) {
+    domains_->Shown();
   }
   if (lvUsers_->isEnabled()) lvUsers_->setFocus();
   return true;
@@ -479,21 +479,26 @@ void TfUsers::ShowLockNotice(const QString& count)
   stUserLocked_->setVisible(count != QStringLiteral("0"));
 }
 
-void TfUsers::ClearUserForm()
+void TfUsers::EmptyUserFields()
 {
-  loading_ = true;
   for (QLineEdit* field : {edUserName_, edName_, edPassword_, edPassCheck_, edEmail_, edAddress_,
                            edPostcode_, edPostoffice_, edTel_, edMobile_, edFAx_, edDepartment_,
                            edPosition_, edValidFrom_, edValidTo_, edUserOwnedBy_})
     field->clear();
   edCount_->setText(QStringLiteral("0"));
   edIsAdmin_->setText(QStringLiteral("0"));
-  edUserName_->setReadOnly(false);
   cbRoles_->setCurrentIndex(-1);
+  domains_->ClearGrants();
+}
+
+void TfUsers::ClearUserForm()
+{
+  loading_ = true;
+  EmptyUserFields();
+  edUserName_->setReadOnly(false);
   cbRoles_->setEnabled(true);
   loading_ = false;
   ShowLockNotice(edCount_->text());
-  domains_->ClearGrants();
   existing_ = false;
   modified_ = false;
 }
@@ -517,7 +522,7 @@ void TfUsers::LoadUser(QTreeWidgetItem* item)
   TSiteManager& engine = Engine();
   std::unique_ptr<TSiteResultSet> result;
   if (!engine.Select(UsersLogic::UserSql(user), result)) {
-    ShowMessage(QStringLiteral("Virhe: ") + FromBytes(engine.LastError()));
+    ShowServerError(QStringLiteral("Virhe: "));
     // The form still shows the user it was loaded for, and so does the list.
     lvUsers_->SelectQuietly(lvUsers_->FindValue(QByteArray::fromStdString(shownUser_)));
     return;
@@ -550,14 +555,7 @@ void TfUsers::LoadUser(QTreeWidgetItem* item)
     cbRoles_->setEnabled(user != signer_.UserName);
     existing_ = true;
   } else {
-    for (QLineEdit* field : {edUserName_, edName_, edPassword_, edPassCheck_, edEmail_, edAddress_,
-                             edPostcode_, edPostoffice_, edTel_, edMobile_, edFAx_, edDepartment_,
-                             edPosition_, edValidFrom_, edValidTo_, edUserOwnedBy_})
-      field->clear();
-    edCount_->setText(QStringLiteral("0"));
-    edIsAdmin_->setText(QStringLiteral("0"));
-    cbRoles_->setCurrentIndex(-1);
-    domains_->ClearGrants();
+    EmptyUserFields();
   }
   loading_ = false;
   ShowLockNotice(edCount_->text());
@@ -596,31 +594,10 @@ UserForm TfUsers::ReadUserForm() const
 
 void TfUsers::FocusField(UserField field)
 {
-  QWidget* target = nullptr;
-  switch (field) {
-  case UserField::Roles:
-    target = cbRoles_;
-    break;
-  case UserField::Name:
-    target = edName_;
-    break;
-  case UserField::Password:
-    target = edPassword_;
-    break;
-  case UserField::PassCheck:
-    target = edPassCheck_;
-    break;
-  case UserField::Count:
-    target = edCount_;
-    break;
-  case UserField::ValidFrom:
-    target = edValidFrom_;
-    break;
-  case UserField::ValidTo:
-    target = edValidTo_;
-    break;
-  }
-  if (target != nullptr) target->setFocus();
+  // In the order of UserField.
+  const std::array<QWidget*, 7> fields = {cbRoles_, edName_,      edPassword_, edPassCheck_,
+                                          edCount_, edValidFrom_, edValidTo_};
+  fields[static_cast<std::size_t>(field)]->setFocus();
 }
 
 bool TfUsers::btnUpdateUserClick()
@@ -706,7 +683,7 @@ void TfUsers::btnRemoveUserClick()
     WaitCursor wait;
     std::unique_ptr<TSiteResultSet> owned;
     if (!engine.Select(UsersLogic::OwnedUsersSql(user), owned)) {
-      ShowMessage(FromBytes(engine.LastError()));
+      ShowServerError({});
       return;
     }
     if (owned->Next()) {
@@ -724,7 +701,7 @@ void TfUsers::btnRemoveUserClick()
   int count = 0;
   for (const std::string& sql : UsersLogic::DeleteSql(user))
     if (!engine.ExecuteUpdate(sql, count)) {
-      ShowMessage(QStringLiteral("Virhe:") + FromBytes(engine.LastError()));
+      ShowServerError(QStringLiteral("Virhe:"));
       return;
     }
   QTreeWidgetItem* item = lvUsers_->FindValue(QByteArray::fromStdString(user));

@@ -48,7 +48,8 @@ public:
 
   // --- The user list and the user tab ---------------------------------------------------------
   // Loads the list by the search box and the filters and selects its first entry. Edits pending
-  // are saved first; false (nothing reloaded) when that save did not go through.
+  // are saved first; false (list and form as they were) when that save did not go through or the
+  // list could not be read.
   bool LoadUserList();
   // Reads the user of a list entry into the form.
   void LoadUser(QTreeWidgetItem* item);
@@ -75,6 +76,8 @@ public:
   QString FromBytes(const std::string& bytes) const;
   std::string ToBytes(const QString& text) const;
   void ShowMessage(const QString& text);
+  // The message prefix + the engine's LastError.
+  void ShowServerError(const QString& prefix);
   // The user name of the selected list entry; nothing when none is selected.
   std::optional<std::string> SelectedUser() const;
   // The modified flag, shared by the four tabs.
@@ -115,7 +118,9 @@ private:
   QWidget* BuildUserTab();
   void TabChanged(int index);
   void FilterClicked(QCheckBox* box);
-  // Every user field emptied, count and isadmin "0", the user name editable, no role.
+  // Every user field emptied, count and isadmin "0", no role, the grant boxes cleared.
+  void EmptyUserFields();
+  // The form as for a new user: emptied, the user name editable, the role list enabled.
   void ClearUserForm();
   void NewUserMode();
   UserForm ReadUserForm() const;

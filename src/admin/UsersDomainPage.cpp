@@ -1,6 +1,7 @@
 #include "admin/UsersDomainPage.h"
 
 #include "admin/TfUsers.h"
+#include "admin/UsersControls.h"
 #include "admin/UsersListView.h"
 #include "app/WaitCursor.h"
 #include "protocol/TSiteManager.h"
@@ -21,17 +22,6 @@
 
 namespace orvex {
 
-namespace {
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& text)
-{
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(QLatin1String(name));
-  return button;
-}
-
-} // namespace
-
 UsersDomainPage::UsersDomainPage(TfUsers& window, const UsersNodeTree& structure, QWidget* parent)
     : QWidget(parent),
       window_(window),
@@ -47,9 +37,9 @@ UsersDomainPage::UsersDomainPage(TfUsers& window, const UsersNodeTree& structure
   tvNodes_->setColumnCount(1);
   tvNodes_->setIndentation(19);
   tvNodes_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  sbAddDomain_ = Button(pnlDomain_, "sbAddDomain", QStringLiteral("<"));
+  sbAddDomain_ = NamedButton(pnlDomain_, "sbAddDomain", QStringLiteral("<"));
   sbAddDomain_->setToolTip(QStringLiteral("Lisää valittu kohta valtuusalueeksi"));
-  sbRemoveDomain_ = Button(pnlDomain_, "sbRemoveDomain", QStringLiteral(">"));
+  sbRemoveDomain_ = NamedButton(pnlDomain_, "sbRemoveDomain", QStringLiteral(">"));
   sbRemoveDomain_->setToolTip(QStringLiteral("Poista valtuusalue"));
   rbGranted_ = new QGroupBox(QStringLiteral("Valtuusalueen oikeudet"), pnlDomain_);
   rbGranted_->setObjectName(QStringLiteral("rbGranted"));
@@ -63,8 +53,8 @@ UsersDomainPage::UsersDomainPage(TfUsers& window, const UsersNodeTree& structure
     connect(box, &QCheckBox::clicked, this,
             [this, i] { GrantClicked(static_cast<DomainGrants::Grant>(i)); });
   }
-  btnPrivUpdate_ = Button(rbGranted_, "btnPrivUpdate", QStringLiteral("Päivitä"));
-  btnPrivCancel_ = Button(rbGranted_, "btnPrivCancel", QStringLiteral("Peruuta"));
+  btnPrivUpdate_ = NamedButton(rbGranted_, "btnPrivUpdate", QStringLiteral("Päivitä"));
+  btnPrivCancel_ = NamedButton(rbGranted_, "btnPrivCancel", QStringLiteral("Peruuta"));
   auto* grantButtons = new QHBoxLayout;
   grantButtons->addStretch(1);
   grantButtons->addWidget(btnPrivUpdate_);
@@ -121,7 +111,10 @@ void UsersDomainPage::Shown()
   SetGrantButtons(false);
   grantsShown_ = false;
   const auto user = window_.SelectedUser();
-  if (!user) return;
+  if (!user) {
+    lvDomains_->ClearQuietly();
+    return;
+  }
   const Signer& signer = window_.CurrentSigner();
   // A restricted signer does not hand out domains to themselves.
   const bool own = !signer.Superuser && *user == signer.UserName;
@@ -132,7 +125,7 @@ void UsersDomainPage::Shown()
   TSiteManager& engine = window_.Engine();
   std::unique_ptr<TSiteResultSet> result;
   if (!engine.Select(DomainGrantsLogic::DomainsSql(*user), result)) {
-    window_.ShowMessage(QStringLiteral("Virhe: ") + window_.FromBytes(engine.LastError()));
+    window_.ShowServerError(QStringLiteral("Virhe: "));
     return;
   }
   while (result->Next())
@@ -191,7 +184,7 @@ void UsersDomainPage::LoadGrants(QTreeWidgetItem* item)
   TSiteManager& engine = window_.Engine();
   std::unique_ptr<TSiteResultSet> result;
   if (!engine.Select(DomainGrantsLogic::GrantsSql(*user, node), result)) {
-    window_.ShowMessage(QStringLiteral("Virhe: ") + window_.FromBytes(engine.LastError()));
+    window_.ShowServerError(QStringLiteral("Virhe: "));
     return;
   }
   result->Next();
@@ -232,7 +225,7 @@ bool UsersDomainPage::btnPrivUpdateClick()
   int count = 0;
   if (!engine.ExecuteUpdate(DomainGrantsLogic::UpdateSql(grantUser_, grantNode_, BoxGrants()),
                             count)) {
-    window_.ShowMessage(QStringLiteral("Virhe: ") + window_.FromBytes(engine.LastError()));
+    window_.ShowServerError(QStringLiteral("Virhe: "));
     return false;
   }
   SetGrantButtons(false);
@@ -277,7 +270,7 @@ void UsersDomainPage::sbAddDomainClick()
   TSiteManager& engine = window_.Engine();
   int count = 0;
   if (!engine.ExecuteUpdate(DomainGrantsLogic::AddSql(*user, node->Id), count)) {
-    window_.ShowMessage(QStringLiteral("Virhe: ") + window_.FromBytes(engine.LastError()));
+    window_.ShowServerError(QStringLiteral("Virhe: "));
     return;
   }
   lvDomains_->setCurrentItem(lvDomains_->AddEntry(window_.FromBytes(node->Name), node->Id));
@@ -293,7 +286,7 @@ void UsersDomainPage::sbRemoveDomainClick()
   TSiteManager& engine = window_.Engine();
   int count = 0;
   if (!engine.ExecuteUpdate(DomainGrantsLogic::RemoveSql(*user, node), count)) {
-    window_.ShowMessage(QStringLiteral("Virhe: ") + window_.FromBytes(engine.LastError()));
+    window_.ShowServerError(QStringLiteral("Virhe: "));
     return;
   }
   // Edits of the removed domain's grants have nothing left to be saved into.

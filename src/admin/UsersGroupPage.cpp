@@ -2,6 +2,7 @@
 
 #include "admin/GroupsLogic.h"
 #include "admin/TfUsers.h"
+#include "admin/UsersControls.h"
 #include "admin/UsersListView.h"
 #include "app/Prompts.h"
 #include "app/ServerText.h"
@@ -24,21 +25,6 @@ namespace orvex {
 
 namespace {
 
-template <class T> T* Named(QWidget* parent, const char* name)
-{
-  auto* widget = new T(parent);
-  widget->setObjectName(QLatin1String(name));
-  return widget;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& text, const QString& hint)
-{
-  auto* button = Named<QPushButton>(parent, name);
-  button->setText(text);
-  if (!hint.isEmpty()) button->setToolTip(hint);
-  return button;
-}
-
 std::string IdOf(const QTreeWidgetItem* item)
 {
   return UsersListView::Value(item).toByteArray().toStdString();
@@ -50,22 +36,21 @@ UsersGroupPage::UsersGroupPage(TfUsers& window, QWidget* parent) : QWidget(paren
 {
   setObjectName(QStringLiteral("tbGroupUpdate"));
   lvBasGroups_ = new UsersListView("lvBasGroups", QStringLiteral("Ryhmä"), this);
-  lvBasGroups_->setSortingEnabled(true);
-  lvBasGroups_->sortByColumn(0, Qt::AscendingOrder);
-  gbGroup_ = Named<QGroupBox>(this, "gbGroup");
-  edGrId_ = Named<QLineEdit>(gbGroup_, "edGrId");
-  edGrName_ = Named<QLineEdit>(gbGroup_, "edGrName");
-  meDescr_ = Named<QPlainTextEdit>(gbGroup_, "meDescr");
-  cbAdmins_ = Named<QCheckBox>(gbGroup_, "cbAdmins");
+  lvBasGroups_->SortByText();
+  gbGroup_ = NamedControl<QGroupBox>(this, "gbGroup");
+  edGrId_ = NamedControl<QLineEdit>(gbGroup_, "edGrId");
+  edGrName_ = NamedControl<QLineEdit>(gbGroup_, "edGrName");
+  meDescr_ = NamedControl<QPlainTextEdit>(gbGroup_, "meDescr");
+  cbAdmins_ = NamedControl<QCheckBox>(gbGroup_, "cbAdmins");
   cbAdmins_->setText(QStringLiteral("Pääkäyttäjiä"));
-  edGroupOwnedBy_ = Named<QLineEdit>(gbGroup_, "edGroupOwnedBy");
+  edGroupOwnedBy_ = NamedControl<QLineEdit>(gbGroup_, "edGroupOwnedBy");
   edGroupOwnedBy_->setReadOnly(true);
-  btnSaveGroup_ = Button(gbGroup_, "btnSaveGroup", QStringLiteral("Tallenna"), {});
-  btnGroupCancel_ = Button(gbGroup_, "btnGroupCancel", QStringLiteral("Peruuta"),
-                           QStringLiteral("Peruuta muutokset"));
-  btnInsertGroup_ = Button(gbGroup_, "btnInsertGroup", QStringLiteral("Uusi"),
-                           QStringLiteral("Lisää uusi ryhmä"));
-  btnDeleteGroup_ = Button(gbGroup_, "btnDeleteGroup", QStringLiteral("Poista"), {});
+  btnSaveGroup_ = NamedButton(gbGroup_, "btnSaveGroup", QStringLiteral("Tallenna"), {});
+  btnGroupCancel_ = NamedButton(gbGroup_, "btnGroupCancel", QStringLiteral("Peruuta"),
+                                QStringLiteral("Peruuta muutokset"));
+  btnInsertGroup_ = NamedButton(gbGroup_, "btnInsertGroup", QStringLiteral("Uusi"),
+                                QStringLiteral("Lisää uusi ryhmä"));
+  btnDeleteGroup_ = NamedButton(gbGroup_, "btnDeleteGroup", QStringLiteral("Poista"), {});
 
   auto* grid = new QGridLayout(gbGroup_);
   int row = 0;
@@ -148,7 +133,7 @@ void UsersGroupPage::Shown()
   TSiteManager& engine = window_.Engine();
   std::unique_ptr<TSiteResultSet> result;
   if (!engine.Select(GroupsLogic::GroupListSql(window_.CurrentSigner()), result)) {
-    window_.ShowMessage(QStringLiteral("Virhe: ") + window_.FromBytes(engine.LastError()));
+    window_.ShowServerError(QStringLiteral("Virhe: "));
     return;
   }
   while (result->Next())
@@ -169,7 +154,7 @@ void UsersGroupPage::LoadGroup(QTreeWidgetItem* item)
   std::unique_ptr<TSiteResultSet> result;
   const std::string id = IdOf(item);
   if (!engine.Select(GroupsLogic::GroupSql(id), result)) {
-    window_.ShowMessage(QStringLiteral("Virhe: ") + window_.FromBytes(engine.LastError()));
+    window_.ShowServerError(QStringLiteral("Virhe: "));
     return;
   }
   const bool found = result->Next();
@@ -248,7 +233,7 @@ bool UsersGroupPage::btnSaveGroupClick()
   TSiteManager& engine = window_.Engine();
   int count = 0;
   if (!engine.ExecuteUpdate(GroupsLogic::SaveSql(form, window_.CurrentSigner()), count)) {
-    window_.ShowMessage(QStringLiteral("Virhe") + window_.FromBytes(engine.LastError()));
+    window_.ShowServerError(QStringLiteral("Virhe"));
     return false;
   }
   window_.SetModified(false);
@@ -289,7 +274,7 @@ void UsersGroupPage::btnDeleteGroupClick()
     std::unique_ptr<TSiteResultSet> members;
     // Without the answer nobody knows whether the group still has members.
     if (!engine.Select(GroupsLogic::GroupMembersSql(id), members)) {
-      window_.ShowMessage(QStringLiteral("Virhe: ") + window_.FromBytes(engine.LastError()));
+      window_.ShowServerError(QStringLiteral("Virhe: "));
       return;
     }
     if (members->Next()) {
@@ -305,11 +290,11 @@ void UsersGroupPage::btnDeleteGroupClick()
   WaitCursor wait;
   int count = 0;
   if (!engine.ExecuteUpdate(GroupsLogic::DeleteRightsSql(id), count)) {
-    window_.ShowMessage(QStringLiteral("Virhe") + window_.FromBytes(engine.LastError()));
+    window_.ShowServerError(QStringLiteral("Virhe"));
     return;
   }
   if (!engine.ExecuteUpdate(GroupsLogic::DeleteGroupSql(id), count)) {
-    window_.ShowMessage(QStringLiteral("Virhe: ") + window_.FromBytes(engine.LastError()));
+    window_.ShowServerError(QStringLiteral("Virhe: "));
     return;
   }
   window_.SetModified(false);

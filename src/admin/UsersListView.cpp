@@ -75,6 +75,13 @@ UsersListView::UsersListView(const char* name, const QString& caption, QWidget* 
           });
 }
 
+void UsersListView::SortByText()
+{
+  setSortingEnabled(true);
+  sortByColumn(0, Qt::AscendingOrder);
+  header()->setSortIndicatorShown(false);
+}
+
 QTreeWidgetItem* UsersListView::AddEntry(const QString& text, const QVariant& value)
 {
   auto* item = new QTreeWidgetItem;

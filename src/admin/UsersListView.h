@@ -14,7 +14,9 @@ class UsersListView : public QTreeWidget
 public:
   UsersListView(const char* name, const QString& caption, QWidget* parent = nullptr);
 
-  // Adds an entry; the list keeps its entries sorted by text when sorted is set.
+  // Keeps the entries sorted by their text (no sort mark in the header).
+  void SortByText();
+  // Adds an entry (in text order once SortByText was called).
   QTreeWidgetItem* AddEntry(const QString& text, const QVariant& value);
   static QVariant Value(const QTreeWidgetItem* item);
   // The value of the current entry (invalid when none).

@@ -2,17 +2,20 @@
 
 #include "admin/GroupsLogic.h"
 #include "admin/TfUsers.h"
+#include "admin/UsersControls.h"
 #include "app/WaitCursor.h"
 #include "protocol/TSiteManager.h"
 #include "protocol/TSiteResultSet.h"
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <functional>
 #include <memory>
 
 namespace orvex {
@@ -32,15 +35,8 @@ QTreeWidget* GroupList(QWidget* parent, const char* name, const QString& caption
   list->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list->setSortingEnabled(true);
   list->sortByColumn(0, Qt::AscendingOrder);
+  list->header()->setSortIndicatorShown(false);
   return list;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& text, const QString& hint)
-{
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(QLatin1String(name));
-  button->setToolTip(hint);
-  return button;
 }
 
 std::string IdOf(const QTreeWidgetItem* item)
@@ -58,15 +54,15 @@ UsersMembershipPage::UsersMembershipPage(TfUsers& window, QWidget* parent)
   lvUserGroups_ = GroupList(this, "lvUserGroups", QStringLiteral("Kuluu ryhmiin"));
   lvGroups_ = GroupList(this, "lvGroups", QStringLiteral("Ei kuulu ryhmiin"));
   btnInsIntoGroup_ =
-      Button(this, "btnInsIntoGroup", QStringLiteral("<"), QStringLiteral("Liitä ryhmään"));
+      NamedButton(this, "btnInsIntoGroup", QStringLiteral("<"), QStringLiteral("Liitä ryhmään"));
   btnInsertAll_ =
-      Button(this, "btnInsertAll", QStringLiteral("<<"), QStringLiteral("Liitä kaikkiin"));
-  btnRemoveFromGroup_ =
-      Button(this, "btnRemoveFromGroup", QStringLiteral(">"), QStringLiteral("Poista ryhmästä"));
+      NamedButton(this, "btnInsertAll", QStringLiteral("<<"), QStringLiteral("Liitä kaikkiin"));
+  btnRemoveFromGroup_ = NamedButton(this, "btnRemoveFromGroup", QStringLiteral(">"),
+                                    QStringLiteral("Poista ryhmästä"));
   btnRemoveAll_ =
-      Button(this, "btnRemoveAll", QStringLiteral(">>"), QStringLiteral("Poista kaikista"));
-  btnShowUsers_ = Button(this, "btnShowUsers", QStringLiteral("Jäsenet"),
-                         QStringLiteral("Näytä valittujen ryhmien jäsenet"));
+      NamedButton(this, "btnRemoveAll", QStringLiteral(">>"), QStringLiteral("Poista kaikista"));
+  btnShowUsers_ = NamedButton(this, "btnShowUsers", QStringLiteral("Jäsenet"),
+                              QStringLiteral("Näytä valittujen ryhmien jäsenet"));
   auto* inGroup = new QLabel(QStringLiteral("Ryhmässä"), this);
   lblUsersInGroup_ = new QLabel(this);
   lblUsersInGroup_->setObjectName(QStringLiteral("lblUsersInGroup"));
@@ -150,7 +146,7 @@ void UsersMembershipPage::ReloadLists()
         others.emplace_back(result->FieldValue("gr_name"), result->FieldValue("gr_id"));
   }
   if (!read) {
-    window_.ShowMessage(QStringLiteral("Virhe: ") + window_.FromBytes(engine.LastError()));
+    window_.ShowServerError(QStringLiteral("Virhe: "));
     return;
   }
   for (const auto& [list, entries] :
@@ -186,54 +182,53 @@ bool UsersMembershipPage::Run(const std::string& sql)
   TSiteManager& engine = window_.Engine();
   int count = 0;
   if (engine.ExecuteUpdate(sql, count)) return true;
-  window_.ShowMessage(QStringLiteral("Virhe: ") + window_.FromBytes(engine.LastError()));
+  window_.ShowServerError(QStringLiteral("Virhe: "));
   return false;
+}
+
+void UsersMembershipPage::Change(const std::function<void(const std::string& user)>& work)
+{
+  const auto user = window_.SelectedUser();
+  if (!user) return;
+  WaitCursor wait;
+  work(*user);
+  ReloadLists();
 }
 
 void UsersMembershipPage::btnInsIntoGroupClick()
 {
-  const auto user = window_.SelectedUser();
-  if (!user) return;
-  WaitCursor wait;
-  for (const std::string& id : SelectedIds(lvGroups_))
-    Run(GroupsLogic::JoinSql(*user, id));
-  ReloadLists();
+  Change([this](const std::string& user) {
+    for (const std::string& id : SelectedIds(lvGroups_))
+      Run(GroupsLogic::JoinSql(user, id));
+  });
 }
 
 void UsersMembershipPage::btnInsertAllClick()
 {
-  const auto user = window_.SelectedUser();
-  if (!user) return;
-  WaitCursor wait;
-  TSiteManager& engine = window_.Engine();
-  std::unique_ptr<TSiteResultSet> groups;
-  if (engine.Select(GroupsLogic::JoinAllSourceSql(window_.CurrentSigner(), UserGroupIds()),
-                    groups)) {
+  Change([this](const std::string& user) {
+    std::unique_ptr<TSiteResultSet> groups;
+    if (!window_.Engine().Select(
+            GroupsLogic::JoinAllSourceSql(window_.CurrentSigner(), UserGroupIds()), groups)) {
+      window_.ShowServerError(QStringLiteral("Virhe: "));
+      return;
+    }
+    // The first refusal ends the loop.
     while (groups->Next())
-      if (!Run(GroupsLogic::JoinSql(*user, groups->FieldValue("gr_id")))) break;
-  } else {
-    window_.ShowMessage(QStringLiteral("Virhe: ") + window_.FromBytes(engine.LastError()));
-  }
-  ReloadLists();
+      if (!Run(GroupsLogic::JoinSql(user, groups->FieldValue("gr_id")))) break;
+  });
 }
 
 void UsersMembershipPage::btnRemoveFromGroupClick()
 {
-  const auto user = window_.SelectedUser();
-  if (!user) return;
-  WaitCursor wait;
-  for (const std::string& id : SelectedIds(lvUserGroups_))
-    Run(GroupsLogic::LeaveSql(*user, id));
-  ReloadLists();
+  Change([this](const std::string& user) {
+    for (const std::string& id : SelectedIds(lvUserGroups_))
+      Run(GroupsLogic::LeaveSql(user, id));
+  });
 }
 
 void UsersMembershipPage::btnRemoveAllClick()
 {
-  const auto user = window_.SelectedUser();
-  if (!user) return;
-  WaitCursor wait;
-  Run(GroupsLogic::LeaveAllSql(*user));
-  ReloadLists();
+  Change([this](const std::string& user) { Run(GroupsLogic::LeaveAllSql(user)); });
 }
 
 void UsersMembershipPage::btnShowUsersClick()

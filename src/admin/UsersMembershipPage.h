@@ -4,6 +4,7 @@
 // groups selected in the list entered last.
 
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,10 @@ private:
   // The ids of the user's groups, as the last reload found them.
   std::vector<std::string> UserGroupIds() const;
   std::vector<std::string> SelectedIds(QTreeWidget* list) const;
+  // The statement; a refusal is shown. True when it went through.
   bool Run(const std::string& sql);
+  // A membership change for the selected user (nothing without one), then both lists reloaded.
+  void Change(const std::function<void(const std::string& user)>& work);
 
   TfUsers& window_;
   QTreeWidget* lvUserGroups_ = nullptr;

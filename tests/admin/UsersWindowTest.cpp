@@ -30,7 +30,7 @@ class UsersWindowTest : public UsersWindowFixture
 {
 protected:
   QComboBox* Roles() { return Child<QComboBox>("cbRoles"); }
-  // The button of a filter or the lock notice, as the user's click does it.
+  // A left click on a label (the lock notice).
   void ClickLabel(const char* name)
   {
     auto* label = Child<QLabel>(name);
@@ -239,7 +239,26 @@ TEST_F(UsersWindowTest, NoUsersVisibleSwitchesToNewUserMode)
   });
 }
 
-TEST_F(UsersWindowTest, ANewUserIsStoredWithTypedQuotesAndCanSignIn)
+TEST_F(UsersWindowTest, AListThatCannotBeReadLeavesTheListAndTheForm)
+{
+  SignIn("admin");
+  Users([&] {
+    Pick("lvUsers", "Wilma Web");
+    BreakServer();
+    Click("cbLocked");
+    MendServer();
+    ASSERT_EQ(prompts_.Messages().size(), 1);
+    EXPECT_TRUE(prompts_.Messages()[0].startsWith("Virhe: "))
+        << prompts_.Messages()[0].toStdString();
+    EXPECT_FALSE(Child<QCheckBox>("cbLocked")->isChecked());
+    EXPECT_EQ(Entries("lvUsers").size(), 4);
+    EXPECT_EQ(Current("lvUsers"), "Wilma Web");
+    EXPECT_EQ(Edit("edUserName")->text(), "web");
+    EXPECT_TRUE(Edit("edUserName")->isReadOnly());
+  });
+}
+
+TEST_F(UsersWindowTest, ANewUserIsStoredWithTypedQuotesAndTheDigestOfItsStoredName)
 {
   SignIn("valvoja");
   Users([&] {
