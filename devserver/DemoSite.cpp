@@ -3,6 +3,7 @@
 #include "devserver/DemoSiteFiles.h"
 #include "devserver/DemoSiteProjects.h"
 #include "devserver/DemoSiteTemplates.h"
+#include "devserver/DemoSiteUsers.h"
 #include "devserver/Latin9.h"
 #include "devserver/PasswordDigest.h"
 #include "devserver/SiteDatabase.h"
@@ -438,6 +439,7 @@ bool SeedTables(const fs::path& root, SiteDatabase& database, std::string& error
       return false;
   }
   if (!DemoSiteProjects::Seed(root, database, error)) return false;
+  if (!DemoSiteUsers::Seed(database, error)) return false;
   return true;
 }
 

@@ -1,6 +1,9 @@
 #include "shell/Composition.h"
 
+#include "admin/TdlgSiteInfo.h"
 #include "admin/TemplatesParticipant.h"
+#include "admin/TfUsers.h"
+#include "admin/UsersDomainPage.h"
 #include "app/Prompts.h"
 #include "database/TdlgSearchNodes.h"
 #include "database/TfDatabase.h"
@@ -147,6 +150,30 @@ void ComposeSite(TfSite& window)
     search->move(content->Editor()->mapToGlobal(QPoint(0, 0)));
     if (window.RunDialog(*search) == QDialog::Accepted) showList();
   });
+  // --- Users, groups and domain grants; site statistics ---------------------------------------
+  commands.Add(
+      menu.Kayttajat1,
+      [&window, &workspace, &tabs] {
+        UsersNodeTree structure;
+        structure.Tree = window.Tree();
+        structure.Record = &StructureTree::Record;
+        structure.Registered = [&workspace](const TNode* node) {
+          return workspace.Registry().Contains(node);
+        };
+        structure.Reload = [&tabs] { tabs.ReloadStructure(); };
+        TfUsers users(tabs, structure, &window);
+        users.FormShow();
+        window.RunDialog(users);
+      },
+      rules::Role({4, 2}));
+  auto* siteInfo = new TdlgSiteInfo(&window);
+  commands.Add(
+      menu.ietojasivustosta1,
+      [&window, &workspace, siteInfo] {
+        siteInfo->FormShow(workspace.Engine(), workspace.CurrentSession());
+        window.RunDialog(*siteInfo);
+      },
+      rules::SignedIn);
 
   // --- Opening steps, in the order they run ---------------------------------------------------
   opening.AddStep(QStringLiteral("Käyttöliittymä"), {});
