@@ -105,7 +105,7 @@ TEST_F(UsersGroupsTest, TheSuperuserJoinsEveryMissingGroupAndSeesTheMembers)
     EXPECT_EQ(Entries("lvUserGroups"), (QStringList{"Asiakkaat", "Vieraat"}));
   });
   EXPECT_EQ(GroupsOf("editor"),
-            "asiakkaat,henkilosto,johto,kumppanit,toimitus,valvojat,vieraat,yllapito");
+            "asiakkaat,henkilosto,johto,kumppanit,lukupiiri,toimitus,valvojat,vieraat,yllapito");
 }
 
 TEST_F(UsersGroupsTest, GroupsAreCreatedAndEditedWithTheirOwner)
@@ -118,8 +118,8 @@ TEST_F(UsersGroupsTest, GroupsAreCreatedAndEditedWithTheirOwner)
   };
   const Case cases[] = {
       {"admin",
-       {"Aluevalvojat", "Asiakkaat", "Henkilöstö", "Johtoryhmä", "Kumppanit", "Toimitus", "Vieraat",
-        "Ylläpitäjät"},
+       {"Aluevalvojat", "Asiakkaat", "Henkilöstö", "Johtoryhmä", "Kumppanit", "Lukupiiri",
+        "Toimitus", "Vieraat", "Ylläpitäjät"},
        ""},
       {"valvoja", {"Kumppanit", "Vieraat"}, "valvoja"},
   };

@@ -80,10 +80,12 @@ TEST_F(RightsTabTest, EachGroupShowsItsRightsAndWhereTheyAreDefined)
       {"Aluevalvojat", "@LK--", "Määritetty kohdassa Asiakasprojektit", "cbRead cbWrite"},
       {"Asiakkaat", "----", "Määritetty tässä kohdassa", "cbNone"},
       {"Henkilöstö", "LKM-", "Määritetty tässä kohdassa", "cbRead cbWrite cbModify"},
+      {"Johtoryhmä", "", "Ei määritetty", ""},
       {"Kumppanit", "@L---", "Määritetty kohdassa Asiakasprojektit", "cbRead"},
       {"Lukupiiri", "", "Ei määritetty", ""},
       {"Toimitus", "@LKMP", "Määritetty kohdassa Lumora Demo",
        "cbAll cbRead cbWrite cbModify cbDelete"},
+      {"Vieraat", "", "Ei määritetty", ""},
       {"Ylläpitäjät", "@LKMP", "Määritetty kohdassa Lumora Demo",
        "cbAll cbRead cbWrite cbModify cbDelete"},
   };

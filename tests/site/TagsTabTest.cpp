@@ -323,7 +323,7 @@ TEST_F(TagsTabTest, ADomainUserIsOfferedTheCommonGroupsAndHisOwn)
   ShowTags("Asiakasprojektit", "valvoja", QStringLiteral("Asiakkaat"));
   EXPECT_EQ(Texts(List("lvToGroups")), (QStringList{"Kumppanit", "Toimitus"}));
   EXPECT_EQ(Texts(List("lvGroups")),
-            (QStringList{"Aluevalvojat", "Asiakkaat", QString::fromUtf8("Henkilöstö"),
+            (QStringList{"Aluevalvojat", "Asiakkaat", QString::fromUtf8("Henkilöstö"), "Vieraat",
                          QString::fromUtf8("Ylläpitäjät")}));
   // His own group, once removed from the tag, is offered again; another user's never.
   Choose(List("lvToGroups"), QStringLiteral("Kumppanit"));
@@ -332,7 +332,7 @@ TEST_F(TagsTabTest, ADomainUserIsOfferedTheCommonGroupsAndHisOwn)
   EXPECT_EQ(Groups("Asiakasprojektit", "projektilista"), std::vector<std::string>{"toimitus"});
   EXPECT_EQ(Texts(List("lvGroups")),
             (QStringList{"Aluevalvojat", "Asiakkaat", QString::fromUtf8("Henkilöstö"), "Kumppanit",
-                         QString::fromUtf8("Ylläpitäjät")}));
+                         "Vieraat", QString::fromUtf8("Ylläpitäjät")}));
   const std::string id = Id("Asiakasprojektit");
   EXPECT_EQ(Statements(),
             (std::vector<std::string>{
@@ -349,18 +349,18 @@ TEST_F(TagsTabTest, TheGroupButtonsActOnTheServerAtOnce)
   ShowTags("Työmaa");
   // An administrator is offered every group.
   EXPECT_EQ(Texts(List("lvGroups")),
-            (QStringList{"Aluevalvojat", "Asiakkaat", "Kumppanit", "Lukupiiri", "Toimitus",
-                         QString::fromUtf8("Ylläpitäjät")}));
+            (QStringList{"Aluevalvojat", "Asiakkaat", QString::fromUtf8("Johtoryhmä"), "Kumppanit",
+                         "Lukupiiri", "Toimitus", "Vieraat", QString::fromUtf8("Ylläpitäjät")}));
   Choose(List("lvGroups"), QStringLiteral("Toimitus"));
   Control<QPushButton>("btnInsIntoGroup")->click();
   EXPECT_EQ(Groups("Työmaa", "kartta"), (std::vector<std::string>{"henkilosto", "toimitus"}));
   EXPECT_EQ(Texts(List("lvToGroups")), (QStringList{QString::fromUtf8("Henkilöstö"), "Toimitus"}));
   Control<QPushButton>("btnInsertAll")->click();
-  EXPECT_EQ(Groups("Työmaa", "kartta").size(), 7u);
+  EXPECT_EQ(Groups("Työmaa", "kartta").size(), 9u);
   EXPECT_EQ(List("lvGroups")->topLevelItemCount(), 0);
   Control<QPushButton>("btnRemoveAll")->click();
   EXPECT_TRUE(Groups("Työmaa", "kartta").empty());
-  EXPECT_EQ(List("lvGroups")->topLevelItemCount(), 7);
+  EXPECT_EQ(List("lvGroups")->topLevelItemCount(), 9);
   EXPECT_FALSE(edits().Modified());
 
   // A refused group is told by its name.
