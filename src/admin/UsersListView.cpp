@@ -1,5 +1,7 @@
 #include "admin/UsersListView.h"
 
+#include "app/GuardedSelection.h"
+
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <utility>
@@ -9,48 +11,6 @@ namespace orvex {
 namespace {
 
 constexpr int kValueRole = Qt::UserRole + 1;
-
-// Puts every change of the current entry to the list's guard before it happens, so that a
-// pending save runs while the old entry is still the current one.
-class GuardedSelection : public QItemSelectionModel
-{
-public:
-  GuardedSelection(QAbstractItemModel* model, UsersListView* list)
-      : QItemSelectionModel(model, list),
-        list_(list)
-  {
-  }
-
-  void setCurrentIndex(const QModelIndex& index,
-                       QItemSelectionModel::SelectionFlags command) override
-  {
-    if (index == currentIndex() || !index.isValid()) {
-      QItemSelectionModel::setCurrentIndex(index, command);
-      return;
-    }
-    const QPersistentModelIndex target(index);
-    if (!list_->AllowChange(list_->itemFromIndex(index)) || !target.isValid()) return;
-    QItemSelectionModel::setCurrentIndex(target, command);
-  }
-
-  // Only the current entry may be selected, so the highlight never leaves the entry on show.
-  void select(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override
-  {
-    if (command.testFlag(QItemSelectionModel::Select) && index.isValid() && index != currentIndex())
-      return;
-    QItemSelectionModel::select(index, command);
-  }
-  void select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command) override
-  {
-    if (command.testFlag(QItemSelectionModel::Select) && !selection.isEmpty() &&
-        !selection.contains(currentIndex()))
-      return;
-    QItemSelectionModel::select(selection, command);
-  }
-
-private:
-  UsersListView* list_;
-};
 
 } // namespace
 
@@ -65,7 +25,12 @@ UsersListView::UsersListView(const char* name, const QString& caption, QWidget* 
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   QItemSelectionModel* old = selectionModel();
-  setSelectionModel(new GuardedSelection(model(), this));
+  // Every change of the current entry is put to the list's guard before it happens, so that a
+  // pending save runs while the old entry is still the current one.
+  auto* selection = new GuardedSelection(this);
+  selection->MayChange = [this](const QModelIndex& target) {
+    return AllowChange(itemFromIndex(target));
+  };
   delete old;
   // The view's own current-item signal stays with the model it was built with; the guarded one
   // reports here.

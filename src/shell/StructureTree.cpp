@@ -1,5 +1,6 @@
 #include "shell/StructureTree.h"
 
+#include "app/GuardedSelection.h"
 #include "site/TNode.h"
 
 #include <QContextMenuEvent>
@@ -17,51 +18,6 @@ namespace {
 
 constexpr int kRecordRole = Qt::UserRole + 1;
 const char* const kDragFormat = "application/x-orvex-node";
-
-// Puts every change of the current index to the tree's guard before it happens, so that the
-// pending save runs while the old node is still the selected one.
-class GuardedSelectionModel : public QItemSelectionModel
-{
-public:
-  GuardedSelectionModel(QAbstractItemModel* model, StructureTree* tree)
-      : QItemSelectionModel(model, tree),
-        tree_(tree)
-  {
-  }
-
-  void setCurrentIndex(const QModelIndex& index,
-                       QItemSelectionModel::SelectionFlags command) override
-  {
-    if (index == currentIndex() || !index.isValid()) {
-      QItemSelectionModel::setCurrentIndex(index, command);
-      return;
-    }
-    // The guard may save or cancel edits, and a cancelled new node leaves the tree: follow the
-    // target through such changes.
-    const QPersistentModelIndex target(index);
-    if (!tree_->AllowChange(tree_->itemFromIndex(index)) || !target.isValid()) return;
-    QItemSelectionModel::setCurrentIndex(target, command);
-  }
-
-  // A view selects what the user clicked even when the guard kept the current item; only the
-  // current item may be selected, so the highlight never leaves the node on show.
-  void select(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override
-  {
-    if (command.testFlag(QItemSelectionModel::Select) && index.isValid() && index != currentIndex())
-      return;
-    QItemSelectionModel::select(index, command);
-  }
-  void select(const QItemSelection& selection, QItemSelectionModel::SelectionFlags command) override
-  {
-    if (command.testFlag(QItemSelectionModel::Select) && !selection.isEmpty() &&
-        !selection.contains(currentIndex()))
-      return;
-    QItemSelectionModel::select(selection, command);
-  }
-
-private:
-  StructureTree* tree_;
-};
 
 qint64 NowMs()
 {
@@ -84,9 +40,13 @@ StructureTree::StructureTree(QWidget* parent) : QTreeWidget(parent)
   setDragDropMode(QAbstractItemView::DragDrop);
   setDefaultDropAction(Qt::MoveAction);
   setUniformRowHeights(true);
-  // The view's own current-item signal stays with the model it was built with; the guarded one
-  // reports here.
-  setSelectionModel(new GuardedSelectionModel(model(), this));
+  // Every change of the current item is put to the window's guard before it happens, so that the
+  // pending save runs while the old node is still the selected one. The view's own current-item
+  // signal stays with the model it was built with; the guarded one reports here.
+  auto* selection = new GuardedSelection(this);
+  selection->MayChange = [this](const QModelIndex& target) {
+    return AllowChange(itemFromIndex(target));
+  };
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) {
             if (!guardSuspended_ && CurrentChanged) CurrentChanged(itemFromIndex(current));

@@ -1,12 +1,12 @@
 #include "site/RightsTab.h"
 
+#include "app/GuardedSelection.h"
 #include "app/Prompts.h"
 #include "app/ServerText.h"
 #include "app/WaitCursor.h"
 #include "protocol/TSiteManager.h"
 #include "protocol/TSiteResultSet.h"
 #include "site/EditState.h"
-#include "site/GuardedSelection.h"
 #include "site/SiteValues.h"
 #include "site/TNode.h"
 
@@ -154,7 +154,7 @@ void RightsTab::ConnectControls()
   for (QCheckBox* box :
        {cbAll_, cbRead_, cbWrite_, cbModify_, cbDelete_, cbNone_, cbCopyToChildren_})
     connect(box, &QCheckBox::clicked, this, [this, box](bool on) { BoxClicked(box, on); });
-  selection_->MayChange = [this] { return MayLeaveEntry(); };
+  selection_->MayChange = [this](const QModelIndex&) { return MayLeaveEntry(); };
   connect(
       selection_, &QItemSelectionModel::currentChanged, this,
       [this](const QModelIndex& current) { ShowEntry(current.isValid() ? current.row() : -1); });

@@ -1,12 +1,12 @@
 #include "site/TagsTab.h"
 
+#include "app/GuardedSelection.h"
 #include "app/Prompts.h"
 #include "app/ServerText.h"
 #include "app/WaitCursor.h"
 #include "protocol/TSiteManager.h"
 #include "protocol/TSiteResultSet.h"
 #include "site/EditState.h"
-#include "site/GuardedSelection.h"
 #include "site/PublicationLogic.h"
 #include "site/Session.h"
 #include "site/SiteValues.h"
@@ -221,7 +221,7 @@ void TagsTab::ConnectControls()
   connect(btnRemoveFromGroup_, &QPushButton::clicked, this, [this] { MoveGroups(false, false); });
   connect(btnRemoveAll_, &QPushButton::clicked, this, [this] { MoveGroups(false, true); });
 
-  selection_->MayChange = [this] { return MayLeaveEntry(); };
+  selection_->MayChange = [this](const QModelIndex&) { return MayLeaveEntry(); };
   connect(selection_, &QItemSelectionModel::currentChanged, this, [this] { ShowTag(); });
   for (QWidget* field : {edTag_, edStartFromDate_, edEndToDate_})
     field->installEventFilter(this);

@@ -1,4 +1,4 @@
-#include "site/GuardedSelection.h"
+#include "app/GuardedSelection.h"
 
 #include <QAbstractItemView>
 
@@ -13,14 +13,14 @@ GuardedSelection::GuardedSelection(QAbstractItemView* view)
 void GuardedSelection::setCurrentIndex(const QModelIndex& index,
                                        QItemSelectionModel::SelectionFlags command)
 {
-  const bool leaving = index.isValid() && index != currentIndex() && currentIndex().isValid();
-  if (!leaving || !MayChange) {
+  if (index == currentIndex() || !index.isValid() || !MayChange) {
     QItemSelectionModel::setCurrentIndex(index, command);
     return;
   }
-  // A save inside the guard may rebuild the list: follow the entry through it.
+  // The guard may save or drop edits, and a dropped new entry leaves the list: follow the target
+  // through such changes.
   const QPersistentModelIndex target(index);
-  if (!MayChange() || !target.isValid()) return;
+  if (!MayChange(index) || !target.isValid()) return;
   QItemSelectionModel::setCurrentIndex(target, command);
 }
 
