@@ -92,9 +92,8 @@ def showing(node):
     return node.get_state_set().contains(SHOWING)
 
 
-def find_all(root, role=None, name=None, match=None, depth=40):
-    """Showing descendants of root with the role (one or a tuple of them) and caption (name:
-    exact, match: a regex)."""
+def find_all(root, role=None, name=None, depth=40):
+    """Showing descendants of root with the role (one or a tuple of them) and the caption."""
     found = []
     roles = (role,) if isinstance(role, str) else role
 
@@ -103,8 +102,7 @@ def find_all(root, role=None, name=None, match=None, depth=40):
             if not showing(child):
                 continue
             if (roles is None or child.get_role_name() in roles) and (
-                (name is None or child.get_name() == name)
-                and (match is None or re.search(match, child.get_name() or ""))
+                name is None or child.get_name() == name
             ):
                 found.append(child)
             if level < depth:
@@ -114,10 +112,10 @@ def find_all(root, role=None, name=None, match=None, depth=40):
     return found
 
 
-def find(root, role=None, name=None, match=None, depth=40):
+def find(root, role=None, name=None, depth=40):
     if root is None:
         return None
-    hits = find_all(root, role, name, match, depth)
+    hits = find_all(root, role, name, depth)
     return hits[0] if hits else None
 
 
