@@ -2,6 +2,7 @@
 // folders, creates the main window (which selects, signs in to and opens a site) and runs the
 // message loop.
 #include "app/AppInfo.h"
+#include "app/ProgramIcon.h"
 #include "app/QtPrompts.h"
 #include "platform/Folders.h"
 #include "shell/Application.h"
@@ -18,6 +19,9 @@ int main(int argc, char** argv)
   if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   orvex::Application app(argc, argv);
+  // The desktop entry's name ties the windows to the entry and its icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("orvex-manager"));
+  QApplication::setWindowIcon(orvex::ProgramIcon(QCoreApplication::applicationDirPath()));
   orvex::TFSplash::ShowAtStartup();
   orvex::SetApplicationTitle(orvex::DesignedTitle());
   QApplication::setApplicationName(QStringLiteral("orvex-manager"));

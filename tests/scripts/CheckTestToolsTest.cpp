@@ -63,12 +63,15 @@ TEST_F(CheckTestToolsTest, NamesThePackageOfEveryMissingProgram)
 {
   // program -> Debian package
   const std::pair<std::string, std::string> tools[] = {
-      {"tinyproxy", "tinyproxy"}, {"openssl", "openssl"}, {"xdg-mime", "xdg-utils"}};
+      {"tinyproxy", "tinyproxy"}, {"openssl", "openssl"},
+      {"xdg-mime", "xdg-utils"},  {"desktop-file-validate", "desktop-file-utils"},
+      {"man", "man-db"},          {"systemd-analyze", "systemd"}};
   struct Case
   {
     std::set<std::string> Missing;
   };
-  const Case cases[] = {{{}}, {{"xdg-mime"}}, {{"tinyproxy", "openssl"}}};
+  const Case cases[] = {
+      {{}}, {{"xdg-mime"}}, {{"tinyproxy", "openssl"}}, {{"man", "systemd-analyze"}}};
   for (const Case& c : cases) {
     EmptyPath();
     for (const auto& [program, package] : tools)
