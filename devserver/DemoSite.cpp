@@ -1,6 +1,7 @@
 #include "devserver/DemoSite.h"
 
 #include "devserver/DemoSiteFiles.h"
+#include "devserver/DemoSiteMarkup.h"
 #include "devserver/Latin9.h"
 #include "devserver/PasswordDigest.h"
 #include "devserver/SiteDatabase.h"
@@ -443,7 +444,8 @@ bool DemoSite::Seed(const fs::path& root, SiteDatabase& database, std::string& e
   if (!WriteFiles(root, error)) return false;
   auto lock = database.Lock();
   if (!database.Exec("BEGIN", error)) return false;
-  if (SeedTables(root, database, error) && DemoSiteFiles::Seed(root, database, error))
+  if (SeedTables(root, database, error) && DemoSiteFiles::Seed(root, database, error) &&
+      DemoSiteMarkup::Seed(root, database, error))
     return database.Exec("COMMIT", error);
   std::string ignored;
   database.Exec("ROLLBACK", ignored);
