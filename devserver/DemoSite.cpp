@@ -1,6 +1,7 @@
 #include "devserver/DemoSite.h"
 
 #include "devserver/DemoSiteFiles.h"
+#include "devserver/DemoSiteMarkup.h"
 #include "devserver/DemoSiteProjects.h"
 #include "devserver/DemoSiteTemplates.h"
 #include "devserver/DemoSiteUsers.h"
@@ -450,7 +451,8 @@ bool DemoSite::Seed(const fs::path& root, SiteDatabase& database, std::string& e
   if (!WriteFiles(root, error)) return false;
   auto lock = database.Lock();
   if (!database.Exec("BEGIN", error)) return false;
-  if (SeedTables(root, database, error) && DemoSiteFiles::Seed(root, database, error))
+  if (SeedTables(root, database, error) && DemoSiteFiles::Seed(root, database, error) &&
+      DemoSiteMarkup::Seed(root, database, error))
     return database.Exec("COMMIT", error);
   std::string ignored;
   database.Exec("ROLLBACK", ignored);

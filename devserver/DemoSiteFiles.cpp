@@ -180,7 +180,9 @@ const std::map<std::string, std::string>& PictureBytes(std::string& error)
   return bytes;
 }
 
-bool Write(const fs::path& path, const std::string& bytes, std::string& error)
+} // namespace
+
+bool DemoSiteFiles::WriteFile(const fs::path& path, const std::string& bytes, std::string& error)
 {
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
@@ -193,8 +195,6 @@ bool Write(const fs::path& path, const std::string& bytes, std::string& error)
   return true;
 }
 
-} // namespace
-
 const DemoSiteFiles::Picture* DemoSiteFiles::Pictures(int& count)
 {
   count = static_cast<int>(std::size(kPictures));
@@ -206,9 +206,9 @@ bool DemoSiteFiles::Seed(const fs::path& root, SiteDatabase& database, std::stri
   const std::map<std::string, std::string>& pictures = PictureBytes(error);
   if (pictures.empty()) return false;
   for (const auto& [path, bytes] : pictures)
-    if (!Write(root / path, bytes, error)) return false;
+    if (!WriteFile(root / path, bytes, error)) return false;
   for (const auto& [path, text] : kDocuments)
-    if (!Write(root / path, text, error)) return false;
+    if (!WriteFile(root / path, text, error)) return false;
   for (const DemoNodeFile& file : kNodeFiles) {
     const std::string path = file.Path;
     const std::size_t slash = path.rfind('/');

@@ -25,6 +25,9 @@ public:
     int Height;
   };
   static const Picture* Pictures(int& count);
+  // Writes bytes to path, making its folders; false with the message.
+  static bool WriteFile(const std::filesystem::path& path, const std::string& bytes,
+                        std::string& error);
 };
 
 } // namespace orvex::devserver

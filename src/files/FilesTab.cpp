@@ -1,5 +1,6 @@
 #include "files/FilesTab.h"
 
+#include "app/FolderComboBox.h"
 #include "app/Prompts.h"
 #include "app/ServerText.h"
 #include "app/UserError.h"
@@ -7,7 +8,6 @@
 #include "files/FileInfoText.h"
 #include "files/FileNames.h"
 #include "files/FilesSql.h"
-#include "files/FolderComboBox.h"
 #include "files/TdlgDLMulti.h"
 #include "files/TdlgULMulti.h"
 #include "help/ShellOps.h"

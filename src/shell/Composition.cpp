@@ -21,6 +21,7 @@
 #include "shell/StructureTree.h"
 #include "shell/TfSite.h"
 #include "site/AddNode.h"
+#include "site/ContentCommands.h"
 #include "site/ContentTab.h"
 #include "site/NodeCopy.h"
 #include "site/NodeDeletion.h"
@@ -34,6 +35,10 @@
 
 #include <QAction>
 #include <QLineEdit>
+
+#include <QAction>
+#include <QProgressBar>
+#include <QStatusBar>
 
 namespace orvex {
 
@@ -66,6 +71,27 @@ void ComposeSite(TfSite& window)
   workspace.AddParticipant(*files);
   QObject::connect(files, &FilesTab::RefreshRequested, menu.actRefresh, &QAction::trigger);
   window.ExternalEditRunning = [files] { return files->ExternalEditActive(); };
+
+  // --- Content commands: link, image, trim and HTML fragment through their dialogs, which copy
+  // the structure tree and are freed when the site changes; the trim shows ProgressBar ---------
+  auto* contentCommands = new ContentCommands(tabs, *content->Editor(), content);
+  contentCommands->SetTreeSource(
+      {window.Tree(), [](const QTreeWidgetItem* item, int& id, std::string& name) {
+         const TNode* node = StructureTree::Record(item);
+         if (node == nullptr) return false;
+         id = node->Id;
+         name = node->Name;
+         return true;
+       }});
+  auto* progressBar = new QProgressBar(window.statusBar());
+  progressBar->setObjectName(QStringLiteral("ProgressBar"));
+  progressBar->setMaximumWidth(200);
+  progressBar->hide();
+  window.statusBar()->addPermanentWidget(progressBar);
+  contentCommands->SetProgressBar(progressBar);
+  contentCommands->RunDialog = [&window](QDialog& dialog) { return window.RunDialog(dialog); };
+  contentCommands->Attach(*content);
+  workspace.AddParticipant(*contentCommands);
 
   // --- Commands -------------------------------------------------------------------------------
   const auto addNode = [&tabs, content] { LisaaKohtaExecute(tabs, content); };

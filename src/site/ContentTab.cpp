@@ -149,11 +149,10 @@ void ContentTab::BuildControls()
 
   QAction* linebreak = AddAction(toolBar1_, "Linebreak", QStringLiteral("Rivinvaihto"));
   connect(linebreak, &QAction::triggered, editor_, &SourceEditorPanel::Linebreak);
-  // The link, image, trim and fragment dialogs are not part of the program yet.
+  // The link, image, trim and fragment commands are connected by ContentCommands.
   for (const auto& [name, caption, hint] : {std::tuple{"Link", "Linkki", "Määritä linkki"},
                                             std::tuple{"Image", "Kuva", "Määritä kuva"}})
-    AddAction(toolBar1_, name, QString::fromUtf8(caption), QString::fromUtf8(hint))
-        ->setEnabled(false);
+    AddAction(toolBar1_, name, QString::fromUtf8(caption), QString::fromUtf8(hint));
   toolBar1_->addSeparator();
   QAction* copy = AddAction(toolBar1_, "CopyText", QStringLiteral("Kopioi"), {}, nullptr,
                             ThemeIcon("edit-copy"));
@@ -182,8 +181,7 @@ void ContentTab::BuildControls()
   for (const auto& [name, caption, hint] :
        {std::tuple{"TrimHTML", "Trimmaa", "Trimmaa HTML"},
         std::tuple{"HtmlFrag", "Lisää HTML", "Lisää HTML-katkelma"}})
-    AddAction(toolBar1_, name, QString::fromUtf8(caption), QString::fromUtf8(hint))
-        ->setEnabled(false);
+    AddAction(toolBar1_, name, QString::fromUtf8(caption), QString::fromUtf8(hint));
   toolBar1_->addSeparator();
 
   activateVer_ = new QAction(QStringLiteral("Aktivoi versio"), this);

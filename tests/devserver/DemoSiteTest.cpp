@@ -195,19 +195,22 @@ TEST(DemoSite, HoldsWhatTheClientShows)
     EXPECT_EQ(std::to_string(fs::file_size(root / (row[0] + row[1]))), row[2]) << row[1];
   EXPECT_NE(one("SELECT COUNT(*) FROM nodefiles WHERE nf_serverpath LIKE 'WEB-INF/files/%'"), "0");
   EXPECT_NE(one("SELECT COUNT(*) FROM nodefiles WHERE nf_serverpath LIKE 'images/%'"), "0");
-  // Templates, style sheets and fragments that open with their description comment.
+  // Templates, style sheets, and fragments that open with their description comment besides one
+  // without a description.
   for (const char* language : {"fi", "en"}) {
     const fs::path templates = root / "WEB-INF/templates" / language;
     EXPECT_TRUE(fs::exists(templates / "style.css"));
     int fragments = 0;
+    int described = 0;
     for (const auto& entry : fs::directory_iterator(templates / "htmlkatkelmat")) {
       std::ifstream in(entry.path(), std::ios::binary);
       std::string head(4, '\0');
       in.read(head.data(), 4);
-      EXPECT_EQ(head, "<!--") << entry.path();
+      if (head == "<!--") ++described;
       ++fragments;
     }
-    EXPECT_GE(fragments, 2);
+    EXPECT_GE(described, 2);
+    EXPECT_GT(fragments, described);
   }
 }
 

@@ -48,7 +48,7 @@ TEST_F(FileTest, ListingsFollowTheirFlagsAndKeepTheClosedTreeOutOfTheRoot)
   EXPECT_EQ(List("WEB-INF/templates/", false, false, true), "en/\r\nfi/\r\n");
   EXPECT_EQ(List("WEB-INF/files/", true, false, true), "asiakkaat/\r\nhinnasto/\r\n");
   EXPECT_EQ(List("WEB-INF/templates/fi/htmlkatkelmat/", false, true, false),
-            "huomio.html\r\ntaulukko.html\r\nyhteystiedot.html\r\n");
+            "erotin.html\r\nhuomio.html\r\ntaulukko.html\r\nyhteystiedot.html\r\n");
   // The root lists the public tree only; its folders are what the client offers as public ones.
   EXPECT_EQ(List("/", true, false, true), "images/\r\nimages/tuotteet/\r\ntiedostot/\r\n");
   EXPECT_EQ(List("", false, true, false), "style.css\r\n");

@@ -5,7 +5,7 @@
 // external editing with a scripted desktop program.
 #include "files/FilesTab.h"
 #include "FilesWindowFixture.h"
-#include "files/FolderComboBox.h"
+#include "app/FolderComboBox.h"
 #include "images/TSiteImage.h"
 #include "platform/Folders.h"
 #include "protocol/TSiteManager.h"

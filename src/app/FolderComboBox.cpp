@@ -1,4 +1,4 @@
-#include "files/FolderComboBox.h"
+#include "app/FolderComboBox.h"
 
 #include "app/ServerText.h"
 
