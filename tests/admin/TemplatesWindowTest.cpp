@@ -629,7 +629,7 @@ TEST_F(TemplatesWindowTest, FoldersAreMadeAndRemovedWithTheirSelection)
   // The entry above the removed one is selected and listed.
   EXPECT_EQ(Child<QListWidget>("lbDirs")->currentItem()->text(), QStringLiteral("htmlkatkelmat/"));
   EXPECT_EQ(Entries("lbTemplates"),
-            (QStringList{"huomio.html", "taulukko.html", "yhteystiedot.html"}));
+            (QStringList{"erotin.html", "huomio.html", "taulukko.html", "yhteystiedot.html"}));
 
   // The root and the language's own folder are not removed.
   prompts_.ClearCalls();

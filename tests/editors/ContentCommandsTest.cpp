@@ -375,9 +375,10 @@ TEST_F(ContentCommandsTest, ImageDialogListsPicturesAndWritesTheImage)
     EXPECT_EQ(Rows(dialog, 0), QStringList{QStringLiteral("Arkisto 2004")});
     // Rows sort by the node's name; one node's rows keep the query's order (by file name).
     ChooseEntry(folders, QStringLiteral("WEB-INF/files/asiakkaat/"));
-    EXPECT_EQ(Rows(dialog),
-              (QStringList{"kartta.png", "organisaatio.png", "tiimi.gif", "ryhmakuva.jpg"}));
-    EXPECT_EQ(Rows(dialog, 0), (QStringList{"Dokumentit", "Intranet", "Intranet", "Lomakkeet"}));
+    EXPECT_EQ(Rows(dialog), (QStringList{"kartta.png", "organisaatio.png", "tiimi.gif",
+                                         "ryhmakuva.jpg", "tontti.png"}));
+    EXPECT_EQ(Rows(dialog, 0),
+              (QStringList{"Dokumentit", "Intranet", "Intranet", "Lomakkeet", "Projekti Ranta"}));
     // "Kaikista": every folder, the rows sorted by the node's name; a column header orders the
     // query again.
     Click(dialog, "btnAllDirs");

@@ -132,7 +132,8 @@ TEST_F(ReferenceQueryTest, PictureQueriesFindTheirPictures)
                                                "nf_filename")),
             (std::vector<std::string>{
                 "WEB-INF/files/asiakkaat/kartta.png", "WEB-INF/files/asiakkaat/organisaatio.png",
-                "WEB-INF/files/asiakkaat/ryhmakuva.jpg", "WEB-INF/files/asiakkaat/tiimi.gif"}));
+                "WEB-INF/files/asiakkaat/ryhmakuva.jpg", "WEB-INF/files/asiakkaat/tiimi.gif",
+                "WEB-INF/files/asiakkaat/tontti.png"}));
   // A folder whose name holds a quote.
   site.Exec("INSERT INTO nodefiles (nf_id, nf_filename, nf_serverpath, nf_originpath, "
             "nf_description) VALUES (" +
