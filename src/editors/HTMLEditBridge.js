@@ -378,6 +378,8 @@
         var link = closest(r, /^A$/);
         if (link) replaceElement(link, markup);
         else if (markup === '') document.execCommand('delete', false, null);
+        // A lone line break is the editor's own: pasted as markup it would land after the block.
+        else if (/^\s*<br\s*\/?>\s*$/i.test(markup)) document.execCommand('insertLineBreak', false, null);
         else document.execCommand('insertHTML', false, markup);
       }
       return toolState();

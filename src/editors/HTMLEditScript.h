@@ -24,7 +24,7 @@ public:
     Busy,     // another call or wait was in progress
     Script,   // the bridge reported an error (or is not in the document)
   };
-  static constexpr int DefaultLimitMs = 15000;
+  static constexpr int DefaultLimitMs = 30000;
 
   HTMLEditScript(QWebEnginePage& page, int worldId);
 

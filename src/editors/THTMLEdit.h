@@ -146,6 +146,10 @@ public:
   void SetWaitLimit(int milliseconds);
 
   QWebEngineView* View() const { return view_; }
+  // The panel of the document commands (new, open, save, ...) and the debug panel; the content
+  // tab hides both.
+  QWidget* ToolPanel() const { return toolPanel_; }
+  QWidget* DebugPanel() const { return debugPanel_; }
 
 signals:
   // The document was changed by an edit (typing, a command, an insertion); never by SetBodyHTML.

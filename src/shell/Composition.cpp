@@ -63,7 +63,9 @@ void ComposeSite(TfSite& window)
   };
 
   // --- Opening steps, in the order they run ---------------------------------------------------
-  opening.AddStep(QStringLiteral("Käyttöliittymä"), {});
+  // Visual editor: a frame of its own for each opened site that uses it.
+  opening.AddStep(QStringLiteral("Käyttöliittymä"),
+                  [content](const OpeningContext&) { content->CreateVisualEditor(); });
   opening.AddStep({},
                   [&window](const OpeningContext& context) { window.ApplySiteLayout(context); });
   opening.AddStep(QStringLiteral("Julkiset kansiot"),
@@ -72,8 +74,10 @@ void ComposeSite(TfSite& window)
                   [&workspace](const OpeningContext&) { ListClosedFolders(workspace); });
   opening.AddStep(QStringLiteral("Kielet"),
                   [&workspace](const OpeningContext&) { ListLanguages(workspace); });
-  opening.AddStep(QStringLiteral("Tyylit"), [&workspace](const OpeningContext& context) {
+  opening.AddStep(QStringLiteral("Tyylit"), [&workspace, content](const OpeningContext& context) {
     CollectStyleSheets(workspace, context);
+    // Visual editor: the site's style sheets, in the order of the settings.
+    content->AttachStyleSheets(workspace.CurrentSession().StyleSheets);
   });
   opening.AddStep({}, [&workspace, content](const OpeningContext& context) {
     TakeEditorFont(workspace, context);

@@ -3,7 +3,11 @@
 #include "app/Prompts.h"
 #include "app/ServerText.h"
 #include "app/WaitCursor.h"
+#include "editors/HTMLMarkup.h"
 #include "editors/SourceEditorPanel.h"
+#include "editors/TDlgAddTable.h"
+#include "editors/TDlgEditCell.h"
+#include "editors/THTMLEdit.h"
 #include "protocol/TSiteManager.h"
 #include "protocol/TSiteResultSet.h"
 #include "site/ContentLogic.h"
@@ -19,10 +23,12 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTabBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWebEngineView>
 #include <QWheelEvent>
 #include <functional>
 #include <memory>
@@ -147,38 +153,61 @@ void ContentTab::BuildControls()
                        "tbRefreshContent", ThemeIcon("view-refresh", QStyle::SP_BrowserReload));
   toolBar1_->addSeparator();
 
+  // Each command of the bar acts on the view in use.
+  const auto both = [this](QAction* action, std::function<void()> source,
+                           std::function<void(THTMLEdit&)> visual) {
+    connect(action, &QAction::triggered, this, [this, source, visual] {
+      if (VisualInUse())
+        visual(*html_);
+      else
+        source();
+    });
+  };
   QAction* linebreak = AddAction(toolBar1_, "Linebreak", QStringLiteral("Rivinvaihto"));
-  connect(linebreak, &QAction::triggered, editor_, &SourceEditorPanel::Linebreak);
-  // The link, image, trim and fragment dialogs are not part of the program yet.
-  for (const auto& [name, caption, hint] : {std::tuple{"Link", "Linkki", "Määritä linkki"},
-                                            std::tuple{"Image", "Kuva", "Määritä kuva"}})
-    AddAction(toolBar1_, name, QString::fromUtf8(caption), QString::fromUtf8(hint))
-        ->setEnabled(false);
+  both(
+      linebreak, [this] { editor_->Linebreak(); },
+      [](THTMLEdit& html) { html.InsertHTML(QStringLiteral("<br>")); });
+  // The link and image dialogs come through their seams; until then the commands wait.
+  link_ = AddAction(toolBar1_, "Link", QStringLiteral("Linkki"), QStringLiteral("Määritä linkki"));
+  image_ = AddAction(toolBar1_, "Image", QStringLiteral("Kuva"), QStringLiteral("Määritä kuva"));
+  link_->setEnabled(false);
+  image_->setEnabled(false);
+  connect(link_, &QAction::triggered, this, &ContentTab::LinkExecute);
+  connect(image_, &QAction::triggered, this, &ContentTab::ImageExecute);
   toolBar1_->addSeparator();
   QAction* copy = AddAction(toolBar1_, "CopyText", QStringLiteral("Kopioi"), {}, nullptr,
                             ThemeIcon("edit-copy"));
-  connect(copy, &QAction::triggered, editor_, &SourceEditorPanel::CopyText);
+  both(
+      copy, [this] { editor_->CopyText(); }, [](THTMLEdit& html) { html.Copy(); });
   QAction* cut = AddAction(toolBar1_, "CutText", QStringLiteral("Leikkaa"), {}, nullptr,
                            ThemeIcon("edit-cut"));
-  connect(cut, &QAction::triggered, editor_, &SourceEditorPanel::CutText);
+  both(
+      cut, [this] { editor_->CutText(); }, [](THTMLEdit& html) { html.Cut(); });
   QAction* paste = AddAction(toolBar1_, "PasteText", QStringLiteral("Liitä"), {}, nullptr,
                              ThemeIcon("edit-paste"));
-  connect(paste, &QAction::triggered, editor_, &SourceEditorPanel::PasteText);
+  both(
+      paste, [this] { editor_->PasteText(); }, [](THTMLEdit& html) { html.Paste(); });
   QAction* undo = AddAction(toolBar1_, "Undo", QStringLiteral("Peru näppäily"), {}, nullptr,
                             ThemeIcon("edit-undo"));
   undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   undo->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  connect(undo, &QAction::triggered, editor_, &SourceEditorPanel::Undo);
+  // In the visual view the undo is the visual editor's: the hidden source text is not the page
+  // the user sees.
+  both(
+      undo, [this] { editor_->Undo(); }, [](THTMLEdit& html) { html.Undo(); });
   QAction* print = AddAction(toolBar1_, "Print", QStringLiteral("Tulosta"), {}, nullptr,
                              ThemeIcon("document-print"));
-  connect(print, &QAction::triggered, this,
-          [this] { editor_->Print(site_.UserPrompts(), site_.DialogParent()); });
+  both(
+      print, [this] { editor_->Print(site_.UserPrompts(), site_.DialogParent()); },
+      [](THTMLEdit& html) { html.PrintDocument(); });
   QAction* find =
       AddAction(toolBar1_, "Find", QStringLiteral("Etsi"), {}, nullptr, ThemeIcon("edit-find"));
   find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
   find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   addAction(find); // the shortcut's context is the whole tab, the editor included
-  connect(find, &QAction::triggered, this, [this] { editor_->ShowFind(site_.UserPrompts()); });
+  both(
+      find, [this] { editor_->ShowFind(site_.UserPrompts()); },
+      [](THTMLEdit& html) { html.Find(); });
   for (const auto& [name, caption, hint] :
        {std::tuple{"TrimHTML", "Trimmaa", "Trimmaa HTML"},
         std::tuple{"HtmlFrag", "Lisää HTML", "Lisää HTML-katkelma"}})
@@ -195,10 +224,33 @@ void ContentTab::BuildControls()
   toolBar1_->addAction(newVersion_);
   toolBar1_->widgetForAction(newVersion_)->setObjectName(QStringLiteral("tbNewVersion"));
   toolBar1_->addSeparator();
-  htmlEdit_ = AddAction(toolBar1_, "Wysiwyg", QStringLiteral("Esikatselu"),
-                        QStringLiteral("Näytä asettelu"), "tbHtmlEdit");
-  htmlEdit_->setCheckable(true);
-  htmlEdit_->setEnabled(false);
+  wysiwyg_ = AddAction(toolBar1_, "Wysiwyg", QStringLiteral("Esikatselu"),
+                       QStringLiteral("Näytä asettelu"), "tbHtmlEdit");
+  wysiwyg_->setCheckable(true);
+  wysiwyg_->setEnabled(false);
+
+  // The node's tags for the visual view: the source view's list (the same entries) is on its own
+  // bar, which the visual view hides.
+  htmlTags_ = new QComboBox(toolBar1_);
+  htmlTags_->setObjectName(QStringLiteral("cbTagsHtml"));
+  htmlTags_->setToolTip(QStringLiteral("Valitse tunniste"));
+  htmlTags_->setPlaceholderText(QStringLiteral("Valitse tunniste"));
+  htmlTags_->setModel(editor_->TagList()->model());
+  htmlTags_->setMinimumContentsLength(16);
+  htmlTags_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  htmlTagsAction_ = toolBar1_->addWidget(htmlTags_);
+  htmlAddTag_ = AddAction(toolBar1_, "AddTagHtml", QStringLiteral("Lisää tunniste"), {},
+                          "tbAddTagHtml", ThemeIcon("list-add"));
+  htmlTagsAction_->setVisible(false);
+  htmlAddTag_->setVisible(false);
+
+  pnlHtmlEdit_ = new QWidget(this);
+  pnlHtmlEdit_->setObjectName(QStringLiteral("pnlHtmlEdit"));
+  auto* visual = new QVBoxLayout(pnlHtmlEdit_);
+  visual->setContentsMargins(0, 0, 0, 0);
+  pnlHtmlEdit_->hide();
+  addTable_ = new TDlgAddTable(site_.UserPrompts(), this);
+  editCell_ = new TDlgEditCell(site_.UserPrompts(), this);
 
   popUpTab_ = new QMenu(this);
   popUpTab_->setObjectName(QStringLiteral("PopUpTab"));
@@ -219,6 +271,7 @@ void ContentTab::BuildControls()
   page->setSpacing(0);
   page->addWidget(toolBar1_);
   page->addWidget(editor_, 1);
+  page->addWidget(pnlHtmlEdit_, 1);
   page->addWidget(tabVersion_);
 }
 
@@ -235,6 +288,8 @@ void ContentTab::ConnectControls()
   connect(activateVer_, &QAction::triggered, this, [this] { ActivateVerExecute(); });
   connect(newVersion_, &QAction::triggered, this, [this] { NewVersionExecute(); });
   connect(removeVersion_, &QAction::triggered, this, [this] { RemoveVersionExecute(); });
+  connect(wysiwyg_, &QAction::triggered, this, [this] { WysiwygExecute(); });
+  connect(htmlAddTag_, &QAction::triggered, this, [this] { AddTagExecute(); });
 
   tabVersion_->MayChange = [this] { return MayChangeVersion(); };
   connect(tabVersion_, &QTabBar::currentChanged, this, [this] {
@@ -253,6 +308,8 @@ void ContentTab::Clear()
 {
   LoadingScope loading(site_.Edits());
   editor_->SetText({});
+  // A document that is not up (a frame about to be replaced) is not started just to be emptied.
+  if (html_ && html_->Ready()) PutVisual({}, Charset::Iso8859_15, false);
   editor_->TagList()->clear();
   lastContent_.clear();
   shown_ = Binding{};
@@ -274,7 +331,10 @@ void ContentTab::ShowForSelectedNode()
   EditState& edits = site_.Edits();
   edits.PendingSave = [this] { return SaveContentExecute(); };
   edits.PendingCancel = [this] { return CancelContentExecute(); };
-  editor_->Editor()->setFocus();
+  if (VisualInUse())
+    html_->View()->setFocus();
+  else
+    editor_->Editor()->setFocus();
 }
 
 bool ContentTab::GetSetContent(int node, int version, bool fetch)
@@ -297,30 +357,71 @@ bool ContentTab::GetSetContent(int node, int version, bool fetch)
 
 bool ContentTab::Fetch(Binding target)
 {
-  LoadingScope loading(site_.Edits());
-  site_.SetStatusText({});
-  editor_->SetText({});
-  std::string text;
-  target.Known = site_.Engine().GetContent(target.Node, target.Version, text, target.Language);
-  shown_ = target;
-  if (target.Known) {
-    lastContent_ = std::move(text);
-    editor_->SetServerText(lastContent_, target.TextCharset);
-    site_.SetStatusText(QStringLiteral("Sisältö haettu"));
-  } else {
-    // Nothing of this version is known: an editor left empty must not be written over it.
-    lastContent_.clear();
-    site_.SetStatusText(QStringLiteral("Sisältöä ei vielä ole"));
+  const bool visual = VisualInUse();
+  bool shown = true;
+  {
+    LoadingScope loading(site_.Edits());
+    site_.SetStatusText({});
+    if (visual) PutVisual({}, target.TextCharset, false);
+    editor_->SetText({});
+    std::string text;
+    target.Known = site_.Engine().GetContent(target.Node, target.Version, text, target.Language);
+    shown_ = target;
+    if (target.Known) {
+      lastContent_ = std::move(text);
+      if (visual)
+        shown = PutVisual(lastContent_, target.TextCharset, true);
+      else
+        editor_->SetServerText(lastContent_, target.TextCharset);
+      site_.SetStatusText(QStringLiteral("Sisältö haettu"));
+    } else {
+      // Nothing of this version is known: an editor left empty must not be written over it.
+      lastContent_.clear();
+      site_.SetStatusText(QStringLiteral("Sisältöä ei vielä ole"));
+    }
+    editor_->SyntaxHigLigth();
   }
-  editor_->SyntaxHigLigth();
+  if (!shown) {
+    // The visual view did not take the text (the user has been told): what it holds is not the
+    // page, and nothing of it is ever written there.
+    shown_ = Binding{};
+    lastContent_.clear();
+    return false;
+  }
+  if (visual && target.Known) site_.Edits().NotifyChange(false);
   return target.Known;
+}
+
+std::optional<std::string> ContentTab::ViewText(Charset charset, bool visual)
+{
+  if (!visual) return editor_->ServerText(charset);
+  const auto body = html_->GetBodyHTML();
+  if (!body) return std::nullopt;
+  // Unedited, the page goes back as the bytes it came from.
+  if (*body == visualGiven_) return visualBytes_;
+  return ToServerHtml(*body, charset);
+}
+
+bool ContentTab::PutVisual(const std::string& bytes, Charset charset, bool fresh)
+{
+  const QString text = FromServer(bytes, charset);
+  visualGiven_.clear();
+  visualBytes_.clear();
+  if (fresh && !html_->ResetDocument()) return false;
+  if (!html_->SetBodyHTML(text)) return false;
+  visualGiven_ = text;
+  visualBytes_ = bytes;
+  return true;
 }
 
 bool ContentTab::Write()
 {
   if (!shown_.Set) return true;
   EditState& edits = site_.Edits();
-  const std::string text = editor_->ServerText(shown_.TextCharset);
+  // A visual view that cannot be read fails the save (the user has been told): the edits stay.
+  const auto viewText = ViewText(shown_.TextCharset, VisualInUse());
+  if (!viewText) return false;
+  const std::string& text = *viewText;
   if (shown_.Known ? text == lastContent_ : !edits.Modified()) return true;
   if (shown_.IsNew) {
     ShowMessage(QStringLiteral("Sisällön päivitys ei onnistunut.\r\nKohtaa ei ole vielä "
@@ -392,6 +493,7 @@ void ContentTab::ClearForNewNode()
 {
   LoadingScope loading(site_.Edits());
   editor_->SetText({});
+  if (VisualInUse()) PutVisual({}, site_.CurrentSession().LanguageCharset, false);
 }
 
 bool ContentTab::MayChangeVersion()
@@ -590,7 +692,182 @@ void ContentTab::RemoveVersionExecute()
 
 void ContentTab::AddTagExecute()
 {
-  if (editor_->TagList()->currentIndex() >= 0) editor_->AddTag();
+  if (!VisualInUse()) {
+    if (editor_->TagList()->currentIndex() >= 0) editor_->AddTag();
+    return;
+  }
+  if (htmlTags_->currentIndex() >= 0 && !htmlTags_->currentText().isEmpty())
+    html_->InsertHTML(htmlTags_->currentText());
+}
+
+bool ContentTab::VisualInUse() const
+{
+  return html_ && wysiwyg_->isChecked();
+}
+
+void ContentTab::CreateVisualEditor()
+{
+  const Session& session = site_.CurrentSession();
+  // The frame of the site being left goes, whatever the new one uses.
+  delete html_;
+  html_ = nullptr;
+  visualGiven_.clear();
+  visualBytes_.clear();
+  if (session.Wysiwyg) {
+    html_ = new THTMLEdit(site_.UserPrompts(), pnlHtmlEdit_);
+    html_->setObjectName(QStringLiteral("htmlEdit"));
+    html_->ToolPanel()->hide();
+    html_->DebugPanel()->hide();
+    html_->SetTableDialogs(addTable_, editCell_);
+    pnlHtmlEdit_->layout()->addWidget(html_);
+    connect(html_, &THTMLEdit::OnDisplayChanged, this,
+            [this] { site_.Edits().NotifyChange(true); });
+    if (!html_->ClearDocument() || !html_->SetBaseURL(QString::fromStdString(session.BaseUrl))) {
+      delete html_;
+      html_ = nullptr;
+    }
+  }
+  wysiwyg_->setEnabled(html_ != nullptr);
+  SetWysiwygDown(html_ != nullptr);
+  ShowView();
+}
+
+void ContentTab::AttachStyleSheets(const std::vector<std::string>& addresses)
+{
+  if (!html_) return;
+  for (const std::string& address : addresses)
+    html_->AddStyleSheet(QString::fromStdString(address));
+}
+
+void ContentTab::SetWysiwygDown(bool down)
+{
+  const QSignalBlocker quiet(wysiwyg_);
+  wysiwyg_->setChecked(down);
+}
+
+void ContentTab::ShowView()
+{
+  const bool visual = VisualInUse();
+  editor_->setVisible(!visual);
+  pnlHtmlEdit_->setVisible(visual);
+  htmlTagsAction_->setVisible(visual);
+  htmlAddTag_->setVisible(visual);
+  wysiwyg_->setToolTip(visual ? QStringLiteral("Näytä HTML-koodi")
+                              : QStringLiteral("Näytä asettelu"));
+}
+
+void ContentTab::WysiwygExecute()
+{
+  if (!html_) {
+    SetWysiwygDown(false);
+    return;
+  }
+  const bool toVisual = wysiwyg_->isChecked();
+  EditState& edits = site_.Edits();
+  const Charset charset = shown_.Set ? shown_.TextCharset : site_.CurrentSession().LanguageCharset;
+  if (toVisual) {
+    WaitCursor wait;
+    bool put = false;
+    {
+      LoadingScope loading(edits);
+      put = PutVisual(editor_->ServerText(charset), charset, true);
+    }
+    // Data the user did not change need no question.
+    if (!put || (edits.Modified() && edits.ConfirmPendingChanges() == Prompts::AnswerCancel)) {
+      SetWysiwygDown(false);
+      return;
+    }
+  } else {
+    // The button is up already; the text still comes from the visual view.
+    const auto text = ViewText(charset, true);
+    if (!text) {
+      SetWysiwygDown(true);
+      return;
+    }
+    {
+      LoadingScope loading(edits);
+      editor_->SetServerText(*text, charset);
+    }
+    if (edits.Modified() && edits.ConfirmPendingChanges() == Prompts::AnswerCancel) {
+      SetWysiwygDown(true);
+      return;
+    }
+    editor_->SyntaxHigLigth();
+  }
+  ShowView();
+  if (VisualInUse())
+    html_->View()->setFocus();
+  else
+    editor_->Editor()->setFocus();
+}
+
+void ContentTab::SetLinkDialog(std::function<bool(THTMLLink&, bool)> dialog)
+{
+  linkDialog_ = std::move(dialog);
+  link_->setEnabled(bool(linkDialog_));
+}
+
+void ContentTab::SetImageDialog(std::function<bool(THTMLImage&)> dialog)
+{
+  imageDialog_ = std::move(dialog);
+  image_->setEnabled(bool(imageDialog_));
+}
+
+void ContentTab::LinkExecute()
+{
+  if (!linkDialog_) return;
+  const bool visual = VisualInUse();
+  const QString selected = visual ? QString() : editor_->SelectedText();
+  THTMLLink link;
+  if (visual) {
+    html_->GetLink(link);
+    if (link.Text.isEmpty()) {
+      THTMLImage image;
+      html_->GetImage(image);
+      if (!image.Src.isEmpty()) link.Text = LinkedImageMarkup(image);
+    }
+  } else if (!selected.isEmpty()) {
+    link.Text = SourceEditorPanel::TrimSpaces(selected);
+  }
+  if (!linkDialog_(link, !link.Text.isEmpty())) return;
+  if (visual) {
+    // Without an address the text replaces the link at the caret: the link is taken off.
+    if (!link.Href.isEmpty())
+      html_->InsertLink(link);
+    else
+      html_->InsertHTML(link.Text);
+    return;
+  }
+  if (link.Href.isEmpty()) return;
+  const QString markup =
+      SourceLinkMarkup(link.Href, link.Target, SourceEditorPanel::TrimSpaces(link.Text));
+  editor_->ReplaceSelection(selected.endsWith(QLatin1Char(' ')) ? markup + QLatin1Char(' ')
+                                                                : markup);
+}
+
+void ContentTab::ImageExecute()
+{
+  if (!imageDialog_) return;
+  if (!site_.SelectedNode()) {
+    ShowMessage(QStringLiteral("Uudista näkymä."));
+    return;
+  }
+  const bool visual = VisualInUse();
+  const QString selected = visual ? QString() : editor_->SelectedText();
+  THTMLImage image;
+  if (visual)
+    html_->GetImage(image);
+  else if (!selected.isEmpty())
+    image.Src = SourceEditorPanel::TrimSpaces(selected);
+  if (!imageDialog_(image)) return;
+  if (visual) {
+    html_->InsertImage(image);
+    return;
+  }
+  if (image.Src.isEmpty()) return;
+  const QString markup = SourceImageMarkup(image.Src, SourceEditorPanel::TrimSpaces(image.Alt));
+  editor_->ReplaceSelection(selected.endsWith(QLatin1Char(' ')) ? markup + QLatin1Char(' ')
+                                                                : markup);
 }
 
 void ContentTab::ModifiedChanged(bool on)

@@ -2,20 +2,27 @@
 // The content tab tsContent ("Sisältö"): the selected node's page content for the current
 // language and the selected version, the version tabs tabVersion with their popup PopUpTab, and
 // the tool bar ToolBar1. The source view is a SourceEditorPanel (pnlContent); the visual view is
-// not offered yet (tbHtmlEdit stays disabled).
+// the THTMLEdit frame in pnlHtmlEdit, made when a site that uses it is opened. tbHtmlEdit switches
+// between them (down = visual); the commands of ToolBar1 act on the view in use.
 //
 // LastContent is the text last fetched from or written to the server for the version on show, in
 // server form (the bytes as fetched or sent); a save is sent only when the editor's text in server
 // form differs from it. The tab remembers the node, language and version its text was fetched
 // for and writes only there; after a fetch that failed nothing is written until the user types.
+// The visual view's text is the bytes it was given for as long as the user has not edited it
+// there, so an unedited page never changes on its way through the visual view.
 
 #include "platform/Codec.h"
 #include "site/SiteContext.h"
 
 #include <QWidget>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
+class QComboBox;
 class QMenu;
 class QTabBar;
 class QToolBar;
@@ -23,7 +30,12 @@ class QToolBar;
 namespace orvex {
 
 class SourceEditorPanel;
+class TDlgAddTable;
+class TDlgEditCell;
+class THTMLEdit;
 class VersionTabBar;
+struct THTMLImage;
+struct THTMLLink;
 
 class ContentTab : public QWidget, public NodeTab
 {
@@ -65,8 +77,34 @@ public:
   void NewVersionExecute();
   void ActivateVerExecute();
   void RemoveVersionExecute();
-  // "Lisää tunniste": the tag chosen in cbTags goes to the editor's selection.
+  // "Lisää tunniste": the tag chosen in the tag list of the view in use goes to its selection
+  // (cbTags on the source view's bar, cbTagsHtml on ToolBar1 in the visual view; both hold the
+  // node's tags).
   void AddTagExecute();
+
+  // Opening step "Käyttöliittymä": a new visual editor for the site when it uses one (the old one
+  // goes), with an empty document against the site's base address; tbHtmlEdit is enabled and
+  // down exactly when it exists. An editor that cannot start is told of and left out: the
+  // source view serves.
+  void CreateVisualEditor();
+  // Opening step "Tyylit": the site's style sheets (full addresses) for the visual editor.
+  void AttachStyleSheets(const std::vector<std::string>& addresses);
+  // "Esikatselu" (tbHtmlEdit, already in its new position): the text goes to the other view,
+  // then edited data go through the edit guard; a cancel puts the button back and the views
+  // stay.
+  void WysiwygExecute();
+  // The visual view is the one in use.
+  bool VisualInUse() const;
+  THTMLEdit* HtmlEdit() const { return html_; }
+
+  // "Linkki" and "Kuva": the link or picture at the selection of the view in use is shown in the
+  // dialog, and what the dialog gives goes into the text. The dialogs come through these seams
+  // (the link's text was not empty, the record to show and fill; true on OK); the commands are
+  // offered once a seam is set.
+  void SetLinkDialog(std::function<bool(THTMLLink& link, bool hadText)> dialog);
+  void SetImageDialog(std::function<bool(THTMLImage& image)> dialog);
+  void LinkExecute();
+  void ImageExecute();
 
   // NodeTab: the save and cancel buttons are enabled exactly while the data are modified.
   void ModifiedChanged(bool on) override;
@@ -94,6 +132,14 @@ private:
   };
   bool Fetch(Binding target);
   bool Write();
+  // The text of the visual or the source view in server form; nothing when the visual view could
+  // not be read.
+  std::optional<std::string> ViewText(Charset charset, bool visual);
+  // Gives the visual view text (bytes in server form), in a new document when fresh; false when
+  // the view could not take it.
+  bool PutVisual(const std::string& bytes, Charset charset, bool fresh);
+  void ShowView();
+  void SetWysiwygDown(bool down);
   // The record the text belongs to (null when the tree no longer holds it).
   TNode* BoundNode();
   void BuildControls();
@@ -118,10 +164,24 @@ private:
   QAction* activateVer_ = nullptr;
   QAction* newVersion_ = nullptr;
   QAction* removeVersion_ = nullptr;
-  QAction* htmlEdit_ = nullptr;
+  QAction* wysiwyg_ = nullptr;
+  QAction* link_ = nullptr;
+  QAction* image_ = nullptr;
+  QAction* htmlTagsAction_ = nullptr;
+  QAction* htmlAddTag_ = nullptr;
+  QComboBox* htmlTags_ = nullptr;
   QMenu* popUpTab_ = nullptr;
   SourceEditorPanel* editor_ = nullptr;
+  QWidget* pnlHtmlEdit_ = nullptr;
+  THTMLEdit* html_ = nullptr;
+  TDlgAddTable* addTable_ = nullptr;
+  TDlgEditCell* editCell_ = nullptr;
   VersionTabBar* tabVersion_ = nullptr;
+  std::function<bool(THTMLLink&, bool)> linkDialog_;
+  std::function<bool(THTMLImage&)> imageDialog_;
+  // What the visual view was last given: the text and the server bytes it came from.
+  QString visualGiven_;
+  std::string visualBytes_;
 };
 
 } // namespace orvex

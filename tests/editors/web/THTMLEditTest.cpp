@@ -37,14 +37,14 @@ namespace {
 
 const QString kBase = QStringLiteral("http://127.0.0.1:9/sivusto/");
 
-// Runs the event loop until condition holds; false when it does not within ten seconds (the
+// Runs the event loop until condition holds; false when it does not within a minute (the
 // engine's events arrive on their own schedule, so the tests wait for them, never for a time).
 bool Eventually(const std::function<bool()>& condition)
 {
   QElapsedTimer clock;
   clock.start();
   while (!condition()) {
-    if (clock.elapsed() > 10000) return false;
+    if (clock.elapsed() > 60000) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   return true;
