@@ -366,6 +366,7 @@ bool ContentTab::Fetch(Binding target)
     editor_->SetText({});
     std::string text;
     target.Known = site_.Engine().GetContent(target.Node, target.Version, text, target.Language);
+    target.Shown = true;
     shown_ = target;
     if (target.Known) {
       lastContent_ = std::move(text);
@@ -383,9 +384,8 @@ bool ContentTab::Fetch(Binding target)
   }
   if (!shown) {
     // The visual view did not take the text (the user has been told): what it holds is not the
-    // page, and nothing of it is ever written there.
-    shown_ = Binding{};
-    lastContent_.clear();
+    // page, and nothing of it is written there until the page is fetched again.
+    shown_.Shown = false;
     return false;
   }
   if (visual && target.Known) site_.Edits().NotifyChange(false);
@@ -418,6 +418,12 @@ bool ContentTab::Write()
 {
   if (!shown_.Set) return true;
   EditState& edits = site_.Edits();
+  if (!shown_.Shown) {
+    if (!edits.Modified()) return true;
+    ShowMessage(QStringLiteral("Sisällön päivitys ei onnistunut.\r\nSivua ei saatu "
+                               "asettelunäkymään; hae se uudelleen peruuttamalla muutokset."));
+    return false;
+  }
   // A visual view that cannot be read fails the save (the user has been told): the edits stay.
   const auto viewText = ViewText(shown_.TextCharset, VisualInUse());
   if (!viewText) return false;

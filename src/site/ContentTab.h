@@ -129,6 +129,8 @@ private:
     int Version = -1;
     // LastContent holds the server's text of that version (a fetch or a write succeeded).
     bool Known = false;
+    // The view took the fetched text: what it holds is that page (or the user's edits of it).
+    bool Shown = true;
   };
   bool Fetch(Binding target);
   bool Write();

@@ -237,6 +237,13 @@ TEST_F(ContentVisualTest, SwitchingViewsWithEditsGoesThroughTheGuard)
   const int id = MakeNode("Sivu", "<p>alku</p>");
   Open();
   Select("Sivu");
+  // Nothing edited, nothing asked: both ways.
+  prompts_.ClearCalls();
+  Switch()->trigger();
+  ASSERT_FALSE(tab().VisualInUse());
+  Switch()->trigger();
+  ASSERT_TRUE(tab().VisualInUse());
+  EXPECT_TRUE(prompts_.Calls().empty());
   Switch()->trigger();
   ASSERT_FALSE(tab().VisualInUse());
   TypeContent("<p>lisää</p>");
@@ -298,6 +305,35 @@ TEST_F(ContentVisualTest, AVisualViewThatCannotBeReadKeepsTheEdits)
   EXPECT_TRUE(tab().SaveContentExecute());
   EXPECT_EQ(Stored(id, 1), "<p>alku uusi</p>");
   EXPECT_FALSE(edits().Modified());
+}
+
+TEST_F(ContentVisualTest, APageTheVisualViewCouldNotShowIsNeverWrittenOver)
+{
+  const int id = MakeNode("Sivu", "<p>arvokas sivu</p>");
+  Open();
+  html().SetWaitLimit(0);
+  Select("Sivu");
+  EXPECT_EQ(prompts_.Messages().value(0), QStringLiteral("Asettelunäkymä ei vastannut ajoissa."));
+  // The engine is back; whatever its document holds now is not the page, edited or not.
+  html().SetWaitLimit(10000);
+  ASSERT_TRUE(html().SetBodyHTML(QStringLiteral("<p>tyhjä</p>")));
+  TypeVisual(QStringLiteral(" ja uutta"));
+  prompts_.ClearCalls();
+  EXPECT_FALSE(tab().SaveContentExecute());
+  EXPECT_EQ(prompts_.Messages(),
+            QStringList{QStringLiteral("Sisällön päivitys ei onnistunut.\r\nSivua ei saatu "
+                                       "asettelunäkymään; hae se uudelleen peruuttamalla "
+                                       "muutokset.")});
+  EXPECT_EQ(contentUpdates, 0);
+  EXPECT_EQ(Stored(id, 1), "<p>arvokas sivu</p>");
+  EXPECT_TRUE(edits().Modified());
+  // Cancelling the changes fetches the page again, and the view is bound to it.
+  EXPECT_TRUE(tab().CancelContentExecute());
+  EXPECT_EQ(html().GetBodyHTML(), QStringLiteral("<p>arvokas sivu</p>"));
+  EXPECT_FALSE(edits().Modified());
+  TypeVisual(QStringLiteral("!"));
+  EXPECT_TRUE(tab().SaveContentExecute());
+  EXPECT_EQ(Stored(id, 1), "<p>arvokas sivu!</p>");
 }
 
 TEST_F(ContentVisualTest, TabCommandsActOnTheVisualView)

@@ -162,6 +162,17 @@ TEST_F(THTMLEditTest, BodyTheUserDidNotEditComesBackExactlyAsGiven)
   EXPECT_TRUE(edited.startsWith(QStringLiteral("<p align=\"center\">Uusi Etusivu ää &amp; muut")))
       << edited.toStdString();
   EXPECT_EQ(edit_->GetBodyHTML(), edited);
+
+  // Moving the caret changes nothing: no change is reported for it.
+  const int changes = changed.count();
+  ASSERT_TRUE(edit_->SetBodyHTML(QStringLiteral("<p>a <b>lihava</b></p>")));
+  Type(QStringLiteral("x"));
+  ASSERT_TRUE(Eventually([&] { return changed.count() > changes; }));
+  const int typed = changed.count();
+  auto* bold = Child<QToolButton>("btnBold");
+  CaretIn(QStringLiteral("b"), 2);
+  ASSERT_TRUE(Eventually([&] { return bold->isChecked(); })) << "the caret's move has arrived";
+  EXPECT_EQ(changed.count(), typed);
 }
 
 TEST_F(THTMLEditTest, ContentScriptsNeverRunAndTheDocumentStaysTheEditors)
