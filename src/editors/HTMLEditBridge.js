@@ -380,6 +380,9 @@
         else if (markup === '') document.execCommand('delete', false, null);
         // A lone line break is the editor's own: pasted as markup it would land after the block.
         else if (/^\s*<br\s*\/?>\s*$/i.test(markup)) document.execCommand('insertLineBreak', false, null);
+        // Text without tags goes in as text, keeping the formatting it is typed into (pasted as
+        // markup it would be split out of an enclosing font or span).
+        else if (markup.indexOf('<') < 0) document.execCommand('insertText', false, fragment(markup).textContent);
         else document.execCommand('insertHTML', false, markup);
       }
       return toolState();
