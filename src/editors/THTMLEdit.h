@@ -146,6 +146,8 @@ public:
   void SetWaitLimit(int milliseconds);
 
   QWebEngineView* View() const { return view_; }
+  // The formatting bar (the content tab adds its tag list at its end).
+  QToolBar* ToolBar() const { return toolBar_; }
   // The panel of the document commands (new, open, save, ...) and the debug panel; the content
   // tab hides both.
   QWidget* ToolPanel() const { return toolPanel_; }

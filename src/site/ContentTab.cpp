@@ -8,6 +8,7 @@
 #include "editors/TDlgAddTable.h"
 #include "editors/TDlgEditCell.h"
 #include "editors/THTMLEdit.h"
+#include "editors/ToolIcons.h"
 #include "protocol/TSiteManager.h"
 #include "protocol/TSiteResultSet.h"
 #include "site/ContentLogic.h"
@@ -229,21 +230,6 @@ void ContentTab::BuildControls()
   wysiwyg_->setCheckable(true);
   wysiwyg_->setEnabled(false);
 
-  // The node's tags for the visual view: the source view's list (the same entries) is on its own
-  // bar, which the visual view hides.
-  htmlTags_ = new QComboBox(toolBar1_);
-  htmlTags_->setObjectName(QStringLiteral("cbTagsHtml"));
-  htmlTags_->setToolTip(QStringLiteral("Valitse tunniste"));
-  htmlTags_->setPlaceholderText(QStringLiteral("Valitse tunniste"));
-  htmlTags_->setModel(editor_->TagList()->model());
-  htmlTags_->setMinimumContentsLength(16);
-  htmlTags_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  htmlTagsAction_ = toolBar1_->addWidget(htmlTags_);
-  htmlAddTag_ = AddAction(toolBar1_, "AddTagHtml", QStringLiteral("Lisää tunniste"), {},
-                          "tbAddTagHtml", ThemeIcon("list-add"));
-  htmlTagsAction_->setVisible(false);
-  htmlAddTag_->setVisible(false);
-
   pnlHtmlEdit_ = new QWidget(this);
   pnlHtmlEdit_->setObjectName(QStringLiteral("pnlHtmlEdit"));
   auto* visual = new QVBoxLayout(pnlHtmlEdit_);
@@ -289,7 +275,6 @@ void ContentTab::ConnectControls()
   connect(newVersion_, &QAction::triggered, this, [this] { NewVersionExecute(); });
   connect(removeVersion_, &QAction::triggered, this, [this] { RemoveVersionExecute(); });
   connect(wysiwyg_, &QAction::triggered, this, [this] { WysiwygExecute(); });
-  connect(htmlAddTag_, &QAction::triggered, this, [this] { AddTagExecute(); });
 
   tabVersion_->MayChange = [this] { return MayChangeVersion(); };
   connect(tabVersion_, &QTabBar::currentChanged, this, [this] {
@@ -702,7 +687,7 @@ void ContentTab::AddTagExecute()
     if (editor_->TagList()->currentIndex() >= 0) editor_->AddTag();
     return;
   }
-  if (htmlTags_->currentIndex() >= 0 && !htmlTags_->currentText().isEmpty())
+  if (htmlTags_ && htmlTags_->currentIndex() >= 0 && !htmlTags_->currentText().isEmpty())
     html_->InsertHTML(htmlTags_->currentText());
 }
 
@@ -714,7 +699,8 @@ bool ContentTab::VisualInUse() const
 void ContentTab::CreateVisualEditor()
 {
   const Session& session = site_.CurrentSession();
-  // The frame of the site being left goes, whatever the new one uses.
+  // The frame of the site being left goes (its tag list with it), whatever the new one uses.
+  htmlTags_ = nullptr;
   delete html_;
   html_ = nullptr;
   visualGiven_.clear();
@@ -726,9 +712,27 @@ void ContentTab::CreateVisualEditor()
     html_->DebugPanel()->hide();
     html_->SetTableDialogs(addTable_, editCell_);
     pnlHtmlEdit_->layout()->addWidget(html_);
+    // The node's tags for the visual view, at the end of its own bar: the source view's list
+    // (the same entries) is on the source view's bar, which the visual view hides.
+    QToolBar* bar = html_->ToolBar();
+    bar->addSeparator();
+    htmlTags_ = new QComboBox(bar);
+    htmlTags_->setObjectName(QStringLiteral("cbTagsHtml"));
+    htmlTags_->setToolTip(QStringLiteral("Valitse tunniste"));
+    htmlTags_->setPlaceholderText(QStringLiteral("Valitse tunniste"));
+    htmlTags_->setModel(editor_->TagList()->model());
+    htmlTags_->setMinimumContentsLength(12);
+    htmlTags_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    bar->addWidget(htmlTags_);
+    QAction* addTag = AddAction(bar, "AddTagHtml", QStringLiteral("Lisää tunniste"), {},
+                                "tbAddTagHtml", ThemeIcon("list-add"));
+    if (addTag->icon().isNull())
+      addTag->setIcon(LetterIcon(QStringLiteral("+"), true, false, false));
+    connect(addTag, &QAction::triggered, this, [this] { AddTagExecute(); });
     connect(html_, &THTMLEdit::OnDisplayChanged, this,
             [this] { site_.Edits().NotifyChange(true); });
     if (!html_->ClearDocument() || !html_->SetBaseURL(QString::fromStdString(session.BaseUrl))) {
+      htmlTags_ = nullptr;
       delete html_;
       html_ = nullptr;
     }
@@ -756,8 +760,6 @@ void ContentTab::ShowView()
   const bool visual = VisualInUse();
   editor_->setVisible(!visual);
   pnlHtmlEdit_->setVisible(visual);
-  htmlTagsAction_->setVisible(visual);
-  htmlAddTag_->setVisible(visual);
   wysiwyg_->setToolTip(visual ? QStringLiteral("Näytä HTML-koodi")
                               : QStringLiteral("Näytä asettelu"));
 }

@@ -78,7 +78,7 @@ public:
   void ActivateVerExecute();
   void RemoveVersionExecute();
   // "Lisää tunniste": the tag chosen in the tag list of the view in use goes to its selection
-  // (cbTags on the source view's bar, cbTagsHtml on ToolBar1 in the visual view; both hold the
+  // (cbTags on the source view's bar, cbTagsHtml on the visual editor's bar; both hold the
   // node's tags).
   void AddTagExecute();
 
@@ -169,8 +169,7 @@ private:
   QAction* wysiwyg_ = nullptr;
   QAction* link_ = nullptr;
   QAction* image_ = nullptr;
-  QAction* htmlTagsAction_ = nullptr;
-  QAction* htmlAddTag_ = nullptr;
+  // The visual view's tag list (on the visual editor's bar; it goes with the editor).
   QComboBox* htmlTags_ = nullptr;
   QMenu* popUpTab_ = nullptr;
   SourceEditorPanel* editor_ = nullptr;
