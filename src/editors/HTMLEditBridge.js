@@ -71,8 +71,17 @@
     return r;
   }
 
+  // The body takes the keyboard focus with the caret where it was (at the top when it was
+  // nowhere in the body): the selection is set again after the focus, or typing would not go to it.
   function focusBody() {
+    var r = range();
     if (document.activeElement !== body()) body().focus({ preventScroll: true });
+    if (!r) {
+      r = document.createRange();
+      r.setStart(body(), 0);
+      r.collapse(true);
+    }
+    select(r.cloneRange());
   }
 
   // The one element the range holds when it holds nothing else (no text around it).
