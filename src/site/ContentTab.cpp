@@ -691,9 +691,14 @@ void ContentTab::AddTagExecute()
     html_->InsertHTML(htmlTags_->currentText());
 }
 
-bool ContentTab::VisualInUse() const
+bool ContentTab::VisualChosen() const
 {
-  return html_ && wysiwyg_->isChecked();
+  return visualAvailable_ && wysiwyg_->isChecked();
+}
+
+bool ContentTab::VisualInUse()
+{
+  return VisualChosen() && EnsureVisualEditor() != nullptr;
 }
 
 void ContentTab::CreateVisualEditor()
@@ -705,45 +710,64 @@ void ContentTab::CreateVisualEditor()
   html_ = nullptr;
   visualGiven_.clear();
   visualBytes_.clear();
-  if (session.Wysiwyg) {
-    html_ = new THTMLEdit(site_.UserPrompts(), pnlHtmlEdit_);
-    html_->setObjectName(QStringLiteral("htmlEdit"));
-    html_->ToolPanel()->hide();
-    html_->DebugPanel()->hide();
-    html_->SetTableDialogs(addTable_, editCell_);
-    pnlHtmlEdit_->layout()->addWidget(html_);
-    // The node's tags for the visual view, at the end of its own bar: the source view's list
-    // (the same entries) is on the source view's bar, which the visual view hides.
-    QToolBar* bar = html_->ToolBar();
-    bar->addSeparator();
-    htmlTags_ = new QComboBox(bar);
-    htmlTags_->setObjectName(QStringLiteral("cbTagsHtml"));
-    htmlTags_->setToolTip(QStringLiteral("Valitse tunniste"));
-    htmlTags_->setPlaceholderText(QStringLiteral("Valitse tunniste"));
-    htmlTags_->setModel(editor_->TagList()->model());
-    htmlTags_->setMinimumContentsLength(12);
-    htmlTags_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    bar->addWidget(htmlTags_);
-    QAction* addTag = AddAction(bar, "AddTagHtml", QStringLiteral("Lisää tunniste"), {},
-                                "tbAddTagHtml", ThemeIcon("list-add"));
-    if (addTag->icon().isNull())
-      addTag->setIcon(LetterIcon(QStringLiteral("+"), true, false, false));
-    connect(addTag, &QAction::triggered, this, [this] { AddTagExecute(); });
-    connect(html_, &THTMLEdit::OnDisplayChanged, this,
-            [this] { site_.Edits().NotifyChange(true); });
-    if (!html_->ClearDocument() || !html_->SetBaseURL(QString::fromStdString(session.BaseUrl))) {
-      htmlTags_ = nullptr;
-      delete html_;
-      html_ = nullptr;
-    }
-  }
-  wysiwyg_->setEnabled(html_ != nullptr);
-  SetWysiwygDown(html_ != nullptr);
+  visualAvailable_ = session.Wysiwyg;
+  visualBase_ = session.BaseUrl;
+  visualSheets_.clear();
+  wysiwyg_->setEnabled(visualAvailable_);
+  SetWysiwygDown(visualAvailable_);
   ShowView();
+}
+
+THTMLEdit* ContentTab::HtmlEdit()
+{
+  return EnsureVisualEditor();
+}
+
+THTMLEdit* ContentTab::EnsureVisualEditor()
+{
+  if (html_ || !visualAvailable_) return html_;
+  html_ = new THTMLEdit(site_.UserPrompts(), pnlHtmlEdit_);
+  html_->setObjectName(QStringLiteral("htmlEdit"));
+  html_->ToolPanel()->hide();
+  html_->DebugPanel()->hide();
+  html_->SetTableDialogs(addTable_, editCell_);
+  pnlHtmlEdit_->layout()->addWidget(html_);
+  // The node's tags for the visual view, at the end of its own bar: the source view's list (the
+  // same entries) is on the source view's bar, which the visual view hides.
+  QToolBar* bar = html_->ToolBar();
+  bar->addSeparator();
+  htmlTags_ = new QComboBox(bar);
+  htmlTags_->setObjectName(QStringLiteral("cbTagsHtml"));
+  htmlTags_->setToolTip(QStringLiteral("Valitse tunniste"));
+  htmlTags_->setPlaceholderText(QStringLiteral("Valitse tunniste"));
+  htmlTags_->setModel(editor_->TagList()->model());
+  htmlTags_->setMinimumContentsLength(12);
+  htmlTags_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  bar->addWidget(htmlTags_);
+  QAction* addTag = AddAction(bar, "AddTagHtml", QStringLiteral("Lisää tunniste"), {},
+                              "tbAddTagHtml", ThemeIcon("list-add"));
+  if (addTag->icon().isNull()) addTag->setIcon(LetterIcon(QStringLiteral("+"), true, false, false));
+  connect(addTag, &QAction::triggered, this, [this] { AddTagExecute(); });
+  connect(html_, &THTMLEdit::OnDisplayChanged, this, [this] { site_.Edits().NotifyChange(true); });
+  if (html_->ClearDocument() && html_->SetBaseURL(QString::fromStdString(visualBase_))) {
+    for (const std::string& address : visualSheets_)
+      html_->AddStyleSheet(QString::fromStdString(address));
+    return html_;
+  }
+  // An editor that cannot start has been told of; the source view serves this site.
+  htmlTags_ = nullptr;
+  delete html_;
+  html_ = nullptr;
+  visualAvailable_ = false;
+  wysiwyg_->setEnabled(false);
+  SetWysiwygDown(false);
+  ShowView();
+  return nullptr;
 }
 
 void ContentTab::AttachStyleSheets(const std::vector<std::string>& addresses)
 {
+  visualSheets_ = addresses;
   if (!html_) return;
   for (const std::string& address : addresses)
     html_->AddStyleSheet(QString::fromStdString(address));
@@ -757,7 +781,7 @@ void ContentTab::SetWysiwygDown(bool down)
 
 void ContentTab::ShowView()
 {
-  const bool visual = VisualInUse();
+  const bool visual = VisualChosen();
   editor_->setVisible(!visual);
   pnlHtmlEdit_->setVisible(visual);
   wysiwyg_->setToolTip(visual ? QStringLiteral("Näytä HTML-koodi")
@@ -766,11 +790,16 @@ void ContentTab::ShowView()
 
 void ContentTab::WysiwygExecute()
 {
-  if (!html_) {
+  if (!visualAvailable_) {
     SetWysiwygDown(false);
     return;
   }
   const bool toVisual = wysiwyg_->isChecked();
+  if (toVisual ? !EnsureVisualEditor() : !html_) {
+    // No editor to take the text, or none that ever held one: the source view stays as it is.
+    ShowView();
+    return;
+  }
   EditState& edits = site_.Edits();
   const Charset charset = shown_.Set ? shown_.TextCharset : site_.CurrentSession().LanguageCharset;
   if (toVisual) {

@@ -82,10 +82,11 @@ public:
   // node's tags).
   void AddTagExecute();
 
-  // Opening step "Käyttöliittymä": a new visual editor for the site when it uses one (the old one
-  // goes), with an empty document against the site's base address; tbHtmlEdit is enabled and
-  // down exactly when it exists. An editor that cannot start is told of and left out: the
-  // source view serves.
+  // Opening step "Käyttöliittymä": the old visual editor goes; when the site uses one,
+  // tbHtmlEdit is enabled and down and a new editor (an empty document against the site's base
+  // address) is made on first use (the first node shown), so the web engine starts only when the
+  // visual view is needed. An editor that cannot start is told of and left out: the source view
+  // serves.
   void CreateVisualEditor();
   // Opening step "Tyylit": the site's style sheets (full addresses) for the visual editor.
   void AttachStyleSheets(const std::vector<std::string>& addresses);
@@ -93,9 +94,10 @@ public:
   // then edited data go through the edit guard; a cancel puts the button back and the views
   // stay.
   void WysiwygExecute();
-  // The visual view is the one in use.
-  bool VisualInUse() const;
-  THTMLEdit* HtmlEdit() const { return html_; }
+  // The visual view is the one in use (its editor made when it is first needed).
+  bool VisualInUse();
+  // The visual editor, made when the site uses one and it does not exist yet; null otherwise.
+  THTMLEdit* HtmlEdit();
 
   // "Linkki" and "Kuva": the link or picture at the selection of the view in use is shown in the
   // dialog, and what the dialog gives goes into the text. The dialogs come through these seams
@@ -141,6 +143,9 @@ private:
   // the view could not take it.
   bool PutVisual(const std::string& bytes, Charset charset, bool fresh);
   void ShowView();
+  // tbHtmlEdit is down for a site that uses the visual editor.
+  bool VisualChosen() const;
+  THTMLEdit* EnsureVisualEditor();
   void SetWysiwygDown(bool down);
   // The record the text belongs to (null when the tree no longer holds it).
   TNode* BoundNode();
@@ -180,6 +185,10 @@ private:
   VersionTabBar* tabVersion_ = nullptr;
   std::function<bool(THTMLLink&, bool)> linkDialog_;
   std::function<bool(THTMLImage&)> imageDialog_;
+  // The site uses the visual editor; its base address and style sheets for the editor.
+  bool visualAvailable_ = false;
+  std::string visualBase_;
+  std::vector<std::string> visualSheets_;
   // What the visual view was last given: the text and the server bytes it came from.
   QString visualGiven_;
   std::string visualBytes_;

@@ -129,6 +129,8 @@ TEST_F(ContentVisualTest, OpeningMakesTheVisualEditorAgainstTheSiteWithItsStyleS
   EXPECT_TRUE(button->isEnabled());
   EXPECT_TRUE(button->isChecked());
   EXPECT_EQ(button->toolTip(), QStringLiteral("Näytä HTML-koodi"));
+  // The web engine starts when the visual view is first needed, not with the opening.
+  EXPECT_EQ(tab().findChild<THTMLEdit*>(), nullptr);
   EXPECT_TRUE(tab().VisualInUse());
   EXPECT_FALSE(tab().Editor()->isVisibleTo(&tab()));
   EXPECT_TRUE(tab().findChild<QWidget*>(QStringLiteral("pnlHtmlEdit"))->isVisibleTo(&tab()));
