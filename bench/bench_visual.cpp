@@ -8,8 +8,8 @@
 // page once it is edited (..._line_breaks_aside: counting CR LF written as LF as unchanged, since
 // the content tab writes CR LF again); visual_engine_identity: the share the engine itself writes
 // back unchanged (what the body would be without the frame keeping the unedited text).
+#include "BenchPrompts.h"
 #include "BenchSupport.h"
-#include "app/Prompts.h"
 #include "editors/THTMLEdit.h"
 
 #include <QApplication>
@@ -21,43 +21,8 @@
 
 namespace {
 
-// No dialog is ever shown; a message would mean the engine failed, which spoils the figures.
-class SilentPrompts : public orvex::Prompts
-{
-public:
-  int Question(QWidget*, const QString&, int, int) override { return AnswerCancel; }
-  bool YesNo(QWidget*, const QString&, const QString&) override { return false; }
-  int YesNoCancel(QWidget*, const QString&, const QString&) override { return AnswerCancel; }
-  void Message(QWidget*, const QString& message, const QString&) override
-  {
-    std::fprintf(stderr, "message: %s\n", message.toLocal8Bit().constData());
-    ++messages;
-  }
-  QString OpenFileName(QWidget*, const QString&, const QString&, const QString&) override
-  {
-    return {};
-  }
-  QStringList OpenFileNames(QWidget*, const QString&, const QString&, const QString&) override
-  {
-    return {};
-  }
-  QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override
-  {
-    return {};
-  }
-  QString ExistingFolder(QWidget*, const QString&, const QString&) override { return {}; }
-  std::optional<QString> InputText(QWidget*, const QString&, const QString&,
-                                   const QString&) override
-  {
-    return std::nullopt;
-  }
-  std::optional<QColor> ChooseColor(QWidget*, const QColor&) override { return std::nullopt; }
-  bool PrintSetup(QWidget*, QPrinter*) override { return false; }
-
-  int messages = 0;
-};
-
-SilentPrompts prompts;
+// A message would mean the engine failed, which spoils the figures; they are counted.
+orvex::bench::BenchPrompts prompts;
 std::unique_ptr<orvex::THTMLEdit> frame;
 
 orvex::THTMLEdit& Frame()
@@ -177,7 +142,9 @@ int main(int argc, char** argv)
   orvex::bench::PrintFigure("visual_roundtrip_edited_identity_line_breaks_aside",
                             shares.EditedLineBreaksAside, 3);
   orvex::bench::PrintFigure("visual_engine_identity", shares.Engine, 3);
-  if (prompts.messages > 0) std::fprintf(stderr, "the engine failed %d times\n", prompts.messages);
+  if (prompts.messages > 0)
+    std::fprintf(stderr, "the engine failed %d times, last: %s\n", prompts.messages,
+                 prompts.lastMessage.toLocal8Bit().constData());
   std::fflush(stdout);
   return 0;
 }

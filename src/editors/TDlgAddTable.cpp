@@ -1,11 +1,11 @@
 #include "editors/TDlgAddTable.h"
 
 #include "app/Prompts.h"
+#include "editors/DialogRows.h"
 #include "editors/HTMLColorField.h"
 #include "editors/THTMLTable.h"
 
 #include <QFormLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -56,27 +56,17 @@ TDlgAddTable::TDlgAddTable(Prompts& prompts, QWidget* parent)
   setObjectName(QStringLiteral("DlgAddTable"));
   eColor_->SetText(QStringLiteral("#FF0000"));
   auto* form = new QFormLayout;
-  const auto row = [form](const QString& label, QWidget* field) {
-    auto* caption = new QLabel(label);
-    caption->setBuddy(field);
-    form->addRow(caption, field);
-  };
-  row(QStringLiteral("Leveys"), eWidth_);
-  row(QStringLiteral("Korkeus"), eHeight_);
-  row(QStringLiteral("Kehys"), eBorder_);
-  row(QStringLiteral("Otsikko"), eCaption_);
-  row(QStringLiteral("Rivejä"), eRows_);
-  row(QStringLiteral("Sarakkeita"), eColumns_);
-  row(QStringLiteral("Taustaväri"), eColor_);
-  row(QStringLiteral("Solujen väli"), eCellSpacing_);
-  row(QStringLiteral("Sisennys"), eCellPadding_);
+  AddLabelledRow(*form, QStringLiteral("Leveys"), eWidth_);
+  AddLabelledRow(*form, QStringLiteral("Korkeus"), eHeight_);
+  AddLabelledRow(*form, QStringLiteral("Kehys"), eBorder_);
+  AddLabelledRow(*form, QStringLiteral("Otsikko"), eCaption_);
+  AddLabelledRow(*form, QStringLiteral("Rivejä"), eRows_);
+  AddLabelledRow(*form, QStringLiteral("Sarakkeita"), eColumns_);
+  AddLabelledRow(*form, QStringLiteral("Taustaväri"), eColor_);
+  AddLabelledRow(*form, QStringLiteral("Solujen väli"), eCellSpacing_);
+  AddLabelledRow(*form, QStringLiteral("Sisennys"), eCellPadding_);
   ClientLayout()->addLayout(form);
-
-  QPushButton* ok = AddButton(QStringLiteral("&OK"), QStringLiteral("OKBtn"));
-  QPushButton* cancel = AddButton(QStringLiteral("&Peruuta"), QStringLiteral("CancelBtn"));
-  ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, &TDlgAddTable::OKBtnClick);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(AddOkCancelButtons(*this), &QPushButton::clicked, this, &TDlgAddTable::OKBtnClick);
   SetInserting(true);
 }
 

@@ -1,10 +1,10 @@
 #include "editors/TDlgEditCell.h"
 
+#include "editors/DialogRows.h"
 #include "editors/HTMLColorField.h"
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -37,23 +37,13 @@ TDlgEditCell::TDlgEditCell(Prompts& prompts, QWidget* parent)
       {QString(), QStringLiteral("LEFT"), QStringLiteral("CENTER"), QStringLiteral("RIGHT")});
 
   auto* form = new QFormLayout;
-  const auto row = [form](const QString& label, QWidget* field) {
-    auto* caption = new QLabel(label);
-    caption->setBuddy(field);
-    form->addRow(caption, field);
-  };
-  row(QStringLiteral("Leveys"), eWidth_);
-  row(QStringLiteral("Korkeus"), eHeight_);
-  row(QStringLiteral("Pystytasaus"), eVAlign_);
-  row(QStringLiteral("Vaakatasaus"), eAlign_);
-  row(QStringLiteral("Taustaväri"), eColor_);
+  AddLabelledRow(*form, QStringLiteral("Leveys"), eWidth_);
+  AddLabelledRow(*form, QStringLiteral("Korkeus"), eHeight_);
+  AddLabelledRow(*form, QStringLiteral("Pystytasaus"), eVAlign_);
+  AddLabelledRow(*form, QStringLiteral("Vaakatasaus"), eAlign_);
+  AddLabelledRow(*form, QStringLiteral("Taustaväri"), eColor_);
   ClientLayout()->addLayout(form);
-
-  QPushButton* ok = AddButton(QStringLiteral("&OK"), QStringLiteral("OKBtn"));
-  QPushButton* cancel = AddButton(QStringLiteral("&Peruuta"), QStringLiteral("CancelBtn"));
-  ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(AddOkCancelButtons(*this), &QPushButton::clicked, this, &QDialog::accept);
   SetCellMode(true);
 }
 

@@ -81,6 +81,12 @@ QString DecodePage(const QByteArray& bytes)
   return latin(bytes);
 }
 
+// A text field of an answer of the bridge ("" when absent).
+QString Field(const QVariantMap& answer, const char* key)
+{
+  return answer.value(QLatin1String(key)).toString();
+}
+
 QVariantList Pairs(std::initializer_list<std::pair<const char*, QString>> pairs)
 {
   QVariantList list;
@@ -562,9 +568,7 @@ bool THTMLEdit::GetImage(THTMLImage& image)
   const auto answer = Call(QStringLiteral("getImage"));
   if (!answer) return false;
   const QVariantMap found = answer->toMap();
-  const auto text = [&found](const char* key) {
-    return found.value(QLatin1String(key)).toString();
-  };
+  const auto text = [&found](const char* key) { return Field(found, key); };
   if (!found.value(QStringLiteral("image")).toBool()) {
     image.Alt = text("alt");
     return false;
@@ -647,9 +651,7 @@ void THTMLEdit::Table_Edit()
   if (!answer) return;
   const QVariantMap found = answer->toMap();
   if (found.isEmpty()) return;
-  const auto text = [&found](const char* key) {
-    return found.value(QLatin1String(key)).toString();
-  };
+  const auto text = [&found](const char* key) { return Field(found, key); };
   THTMLTable table;
   table.Width = text("width");
   table.Height = text("height");
@@ -669,36 +671,32 @@ void THTMLEdit::Table_Edit()
                                                          {"cellspacing", table.CellSpacing}}))});
 }
 
-bool THTMLEdit::InsertRow()
+bool THTMLEdit::TableCommand(const QString& name)
 {
   if (!EnsureReady()) return false;
-  const auto done = Call(QStringLiteral("insertRow"));
+  const auto done = Call(name);
   UpdateToolState();
   return done && done->toBool();
+}
+
+bool THTMLEdit::InsertRow()
+{
+  return TableCommand(QStringLiteral("insertRow"));
 }
 
 bool THTMLEdit::DeleteRow()
 {
-  if (!EnsureReady()) return false;
-  const auto done = Call(QStringLiteral("deleteRow"));
-  UpdateToolState();
-  return done && done->toBool();
+  return TableCommand(QStringLiteral("deleteRow"));
 }
 
 bool THTMLEdit::InsertColumn()
 {
-  if (!EnsureReady()) return false;
-  const auto done = Call(QStringLiteral("insertColumn"));
-  UpdateToolState();
-  return done && done->toBool();
+  return TableCommand(QStringLiteral("insertColumn"));
 }
 
 bool THTMLEdit::DeleteColumn()
 {
-  if (!EnsureReady()) return false;
-  const auto done = Call(QStringLiteral("deleteColumn"));
-  UpdateToolState();
-  return done && done->toBool();
+  return TableCommand(QStringLiteral("deleteColumn"));
 }
 
 bool THTMLEdit::EditRow()
@@ -719,9 +717,7 @@ bool THTMLEdit::EditTableElement(bool cell)
   if (!answer) return false;
   const QVariantMap found = answer->toMap();
   if (found.isEmpty()) return false;
-  const auto text = [&found](const char* key) {
-    return found.value(QLatin1String(key)).toString();
-  };
+  const auto text = [&found](const char* key) { return Field(found, key); };
   TDlgEditCell& dialog = EditCellDialog();
   dialog.SetCellMode(cell);
   dialog.Fill(text("bgcolor"), text("align"), text("valign"), text("width"), text("height"));
@@ -818,9 +814,7 @@ void THTMLEdit::UpdateToolState()
 void THTMLEdit::ApplyToolState(const QVariantMap& state)
 {
   const auto on = [&state](const char* key) { return state.value(QLatin1String(key)).toBool(); };
-  const auto text = [&state](const char* key) {
-    return state.value(QLatin1String(key)).toString();
-  };
+  const auto text = [&state](const char* key) { return Field(state, key); };
   copy_->setEnabled(on("canCopy"));
   cut_->setEnabled(on("canCopy"));
   paste_->setEnabled(CanPaste());

@@ -176,6 +176,8 @@ private:
   void ChooseForeColor();
   void FormatChosen(int index);
   void ShowAllToggled(bool on);
+  // A row or column command of the bridge; false when the caret is not in a table cell.
+  bool TableCommand(const QString& name);
   bool EditTableElement(bool cell);
   TDlgAddTable& AddTableDialog();
   TDlgEditCell& EditCellDialog();

@@ -158,11 +158,7 @@ TEST_F(TableDialogsTest, ColourButtonFillsTheFieldWithTheChosenColour)
   TDlgAddTable table(prompts_);
   TDlgEditCell cell(prompts_);
   const QColor window = QApplication::palette().color(QPalette::Window);
-  const QString windowHex = QStringLiteral("#%1%2%3")
-                                .arg(window.red(), 2, 16, QLatin1Char('0'))
-                                .arg(window.green(), 2, 16, QLatin1Char('0'))
-                                .arg(window.blue(), 2, 16, QLatin1Char('0'))
-                                .toUpper();
+  const QString windowHex = window.name().toUpper();
   for (QWidget* dialog : {static_cast<QWidget*>(&table), static_cast<QWidget*>(&cell)}) {
     prompts_.Answer(QColor(255, 0, 0));
     Child<QToolButton>(*dialog, "btnColor")->click();

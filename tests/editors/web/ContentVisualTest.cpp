@@ -5,6 +5,7 @@
 // the user's edits.
 
 #include "MainWindowFixture.h"
+#include "WebTestSupport.h"
 #include "editors/SourceEditorPanel.h"
 #include "editors/THTMLEdit.h"
 #include "protocol/TSiteManager.h"
@@ -20,37 +21,16 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QElapsedTimer>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
 #include <QWebEnginePage>
-#include <QWebEngineScript>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
-// Readable QStrings in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-  *out << '"' << text.toStdString() << '"';
-}
-
 namespace orvex::test {
 namespace {
-
-bool Eventually(const std::function<bool()>& condition)
-{
-  QElapsedTimer clock;
-  clock.start();
-  while (!condition()) {
-    if (clock.elapsed() > 60000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
 
 class ContentVisualTest : public MainWindowFixture
 {
@@ -93,17 +73,7 @@ protected:
   }
   QString Source() { return tab().Editor()->Text(); }
   QAction* Switch() { return tab().findChild<QAction*>(QStringLiteral("Wysiwyg")); }
-  QVariant Js(const QString& source)
-  {
-    auto answer = std::make_shared<std::pair<bool, QVariant>>();
-    html().View()->page()->runJavaScript(source, QWebEngineScript::ApplicationWorld,
-                                         [answer](const QVariant& value) {
-                                           answer->first = true;
-                                           answer->second = value;
-                                         });
-    EXPECT_TRUE(Eventually([&answer] { return answer->first; })) << source.toStdString();
-    return answer->second;
-  }
+  QVariant Js(const QString& source) { return RunInEditorWorld(*html().View()->page(), source); }
   // The user's typing at the end of the first paragraph, as the editing engine takes it (keys go
   // the same road; the frame's own tests type real keys).
   void TypeVisual(const QString& text)
@@ -112,9 +82,7 @@ protected:
                       "createRange();r.selectNodeContents(p);r.collapse(false);var s="
                       "getSelection();s.removeAllRanges();s.addRange(r);document.body.focus();"
                       "document.execCommand('insertText',false,t);})(%1)")
-           .arg(QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact))
-                    .mid(1)
-                    .chopped(1)));
+           .arg(JsString(text)));
     ASSERT_TRUE(Eventually([this] { return edits().Modified(); }));
   }
 

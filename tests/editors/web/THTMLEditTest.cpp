@@ -6,6 +6,7 @@
 #include "editors/THTMLEdit.h"
 #include "ScriptedPrompts.h"
 #include "TestSite.h"
+#include "WebTestSupport.h"
 #include "editors/HTMLEditPage.h"
 #include "editors/HTMLMarkup.h"
 #include "editors/TDlgAddTable.h"
@@ -14,43 +15,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QWebEnginePage>
-#include <QWebEngineScript>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 #include <memory>
-
-// Readable QStrings in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-  *out << '"' << text.toStdString() << '"';
-}
 
 namespace orvex::test {
 namespace {
 
 const QString kBase = QStringLiteral("http://127.0.0.1:9/sivusto/");
-
-// Runs the event loop until condition holds; false when it does not within a minute (the
-// engine's events arrive on their own schedule, so the tests wait for them, never for a time).
-bool Eventually(const std::function<bool()>& condition)
-{
-  QElapsedTimer clock;
-  clock.start();
-  while (!condition()) {
-    if (clock.elapsed() > 60000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
 
 class THTMLEditTest : public ::testing::Test
 {
@@ -71,17 +49,7 @@ protected:
 
   // Script in the editor's own world, as a test's hand on the document (placing the caret,
   // reading what the engine shows).
-  QVariant Js(const QString& source)
-  {
-    auto answer = std::make_shared<std::pair<bool, QVariant>>();
-    edit_->View()->page()->runJavaScript(source, QWebEngineScript::ApplicationWorld,
-                                         [answer](const QVariant& value) {
-                                           answer->first = true;
-                                           answer->second = value;
-                                         });
-    EXPECT_TRUE(Eventually([&answer] { return answer->first; })) << source.toStdString();
-    return answer->second;
-  }
+  QVariant Js(const QString& source) { return RunInEditorWorld(*edit_->View()->page(), source); }
   // Selects the range the expression (over the variable b, the body) gives.
   void SelectRange(const QString& expression)
   {
@@ -118,9 +86,7 @@ protected:
   void Type(const QString& text)
   {
     Js(QStringLiteral("document.body.focus();document.execCommand('insertText',false,%1)")
-           .arg(QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact))
-                    .mid(1)
-                    .chopped(1)));
+           .arg(JsString(text)));
   }
 
   ScriptedPrompts prompts_;
