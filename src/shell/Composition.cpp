@@ -63,7 +63,7 @@ void ComposeSite(TfSite& window)
   };
 
   // --- Opening steps, in the order they run ---------------------------------------------------
-  // Visual editor: a frame of its own for each opened site that uses it.
+  // Visual editor: a new one for each opened site that uses it (made when first needed).
   opening.AddStep(QStringLiteral("Käyttöliittymä"),
                   [content](const OpeningContext&) { content->CreateVisualEditor(); });
   opening.AddStep({},

@@ -347,7 +347,8 @@ bool ContentTab::Fetch(Binding target)
   {
     LoadingScope loading(site_.Edits());
     site_.SetStatusText({});
-    if (visual) PutVisual({}, target.TextCharset, false);
+    // The view is emptied first; one that cannot take even that is not given the page.
+    if (visual) shown = PutVisual({}, target.TextCharset, false);
     editor_->SetText({});
     std::string text;
     target.Known = site_.Engine().GetContent(target.Node, target.Version, text, target.Language);
@@ -356,7 +357,7 @@ bool ContentTab::Fetch(Binding target)
     if (target.Known) {
       lastContent_ = std::move(text);
       if (visual)
-        shown = PutVisual(lastContent_, target.TextCharset, true);
+        shown = shown && PutVisual(lastContent_, target.TextCharset, true);
       else
         editor_->SetServerText(lastContent_, target.TextCharset);
       site_.SetStatusText(QStringLiteral("Sisältö haettu"));
