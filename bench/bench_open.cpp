@@ -3,6 +3,7 @@
 // server on loopback: from the open command until the tree is shown and the first node's data
 // are filled (the server's time included), and the bare fetch of the same rows by the engine.
 // structure_open_vs_fetch is the first over the second: the client's own share of the open.
+#include "BenchPrompts.h"
 #include "BenchSupport.h"
 #include "app/Prompts.h"
 #include "devserver/PasswordDigest.h"
@@ -35,44 +36,12 @@ using orvex::devserver::SiteServer;
 
 constexpr int kNodes = 20000;
 
-// Every question answered yes, every message passed over: the benchmark only opens structures.
-class YesPrompts : public orvex::Prompts
-{
-public:
-  int Question(QWidget*, const QString&, int, int) override { return AnswerYes; }
-  bool YesNo(QWidget*, const QString&, const QString&) override { return true; }
-  int YesNoCancel(QWidget*, const QString&, const QString&) override { return AnswerYes; }
-  int Choose(QWidget*, const QString&, const QString&, const QStringList&) override { return 0; }
-  void Message(QWidget*, const QString& message, const QString&) override { lastMessage = message; }
-  QString OpenFileName(QWidget*, const QString&, const QString&, const QString&) override
-  {
-    return {};
-  }
-  QStringList OpenFileNames(QWidget*, const QString&, const QString&, const QString&) override
-  {
-    return {};
-  }
-  QString SaveFileName(QWidget*, const QString&, const QString&, const QString&) override
-  {
-    return {};
-  }
-  QString ExistingFolder(QWidget*, const QString&, const QString&) override { return {}; }
-  std::optional<QString> InputText(QWidget*, const QString&, const QString&,
-                                   const QString&) override
-  {
-    return std::nullopt;
-  }
-  std::optional<QColor> ChooseColor(QWidget*, const QColor&) override { return std::nullopt; }
-  bool PrintSetup(QWidget*, QPrinter*) override { return false; }
-
-  QString lastMessage;
-};
-
 struct Workbench
 {
   fs::path root;
   std::unique_ptr<SiteServer> server;
-  YesPrompts prompts;
+  // Every question answered yes: the benchmark only opens structures.
+  orvex::bench::BenchPrompts prompts;
   std::unique_ptr<orvex::TfSite> window;
   std::string error;
 

@@ -6,6 +6,7 @@
 #include "editors/LoadedServerText.h"
 #include "editors/SourceTextEdit.h"
 #include "editors/TagColouring.h"
+#include "editors/ToolIcons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,8 +15,6 @@
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QIcon>
-#include <QPainter>
-#include <QPixmap>
 #include <QPrinter>
 #include <QScopedValueRollback>
 #include <QTextBlock>
@@ -38,24 +37,6 @@ QTextCharFormat BlueFormat()
   QTextCharFormat format;
   format.setForeground(kBlue);
   return format;
-}
-
-// Tool-bar pictures drawn here, so the bar needs no image files.
-QIcon LetterIcon(const QString& letters, bool bold, bool italic, bool underline,
-                 const QColor& colour = kBlack)
-{
-  QPixmap pixmap(16, 16);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  QFont font(QStringLiteral("Serif"));
-  font.setPixelSize(letters.size() > 1 ? 11 : 14);
-  font.setBold(bold);
-  font.setItalic(italic);
-  font.setUnderline(underline);
-  painter.setFont(font);
-  painter.setPen(colour);
-  painter.drawText(pixmap.rect(), Qt::AlignCenter, letters);
-  return QIcon(pixmap);
 }
 
 } // namespace

@@ -3,7 +3,8 @@
 // on it while it is the view shown, and on the source view otherwise. The content tab's visual
 // editor implements it; until one is attached the commands act on the source view only.
 
-class QString;
+#include <QString>
+#include <optional>
 
 namespace orvex {
 
@@ -26,8 +27,8 @@ public:
   virtual void InsertImage(const THTMLImage& image) = 0;
   // Puts markup at the selection (a link around the caret is replaced by it).
   virtual void InsertHTML(const QString& markup) = 0;
-  // The body's markup, and its replacement.
-  virtual QString GetBodyHTML() = 0;
+  // The body's markup (nothing when the view cannot be read), and its replacement.
+  virtual std::optional<QString> GetBodyHTML() = 0;
   virtual void SetBodyHTML(const QString& markup) = 0;
 };
 

@@ -90,6 +90,7 @@ void ComposeSite(TfSite& window)
   window.statusBar()->addPermanentWidget(progressBar);
   contentCommands->SetProgressBar(progressBar);
   contentCommands->RunDialog = [&window](QDialog& dialog) { return window.RunDialog(dialog); };
+  contentCommands->SetVisual(&content->Visual());
   contentCommands->Attach(*content);
   workspace.AddParticipant(*contentCommands);
 
@@ -202,7 +203,9 @@ void ComposeSite(TfSite& window)
       rules::SignedIn);
 
   // --- Opening steps, in the order they run ---------------------------------------------------
-  opening.AddStep(QStringLiteral("Käyttöliittymä"), {});
+  // Visual editor: a new one for each opened site that uses it (made when first needed).
+  opening.AddStep(QStringLiteral("Käyttöliittymä"),
+                  [content](const OpeningContext&) { content->CreateVisualEditor(); });
   opening.AddStep({},
                   [&window](const OpeningContext& context) { window.ApplySiteLayout(context); });
   opening.AddStep(QStringLiteral("Julkiset kansiot"),
@@ -211,8 +214,10 @@ void ComposeSite(TfSite& window)
                   [&workspace](const OpeningContext&) { ListClosedFolders(workspace); });
   opening.AddStep(QStringLiteral("Kielet"),
                   [&workspace](const OpeningContext&) { ListLanguages(workspace); });
-  opening.AddStep(QStringLiteral("Tyylit"), [&workspace](const OpeningContext& context) {
+  opening.AddStep(QStringLiteral("Tyylit"), [&workspace, content](const OpeningContext& context) {
     CollectStyleSheets(workspace, context);
+    // Visual editor: the site's style sheets, in the order of the settings.
+    content->AttachStyleSheets(workspace.CurrentSession().StyleSheets);
   });
   opening.AddStep({}, [&workspace, content](const OpeningContext& context) {
     TakeEditorFont(workspace, context);

@@ -1,6 +1,7 @@
 #include "site/ContentCommands.h"
 
 #include "app/Prompts.h"
+#include "editors/HTMLMarkup.h"
 #include "editors/ReferenceLogic.h"
 #include "editors/SourceEditorPanel.h"
 #include "editors/THTMLImage.h"
@@ -10,6 +11,7 @@
 #include "editors/TdlgAddLink.h"
 #include "editors/TdlgHTMLFrag.h"
 #include "editors/VisualEditing.h"
+#include "site/EditState.h"
 #include "site/PublicationLogic.h"
 #include "site/Session.h"
 #include "site/SiteContext.h"
@@ -129,11 +131,7 @@ void ContentCommands::LinkExecute()
       // A selected picture becomes the link's content.
       THTMLImage image;
       visual_->GetImage(image);
-      if (!image.Src.isEmpty())
-        link.Text = QStringLiteral("<img src=\"") + image.Src + QStringLiteral("\" alt=\"") +
-                    image.Alt + QStringLiteral("\" width=\"") + image.Width +
-                    QStringLiteral("\" height=\"") + image.Height + QStringLiteral("\" align=\"") +
-                    image.Align + QStringLiteral("\">");
+      if (!image.Src.isEmpty()) link.Text = LinkedImageMarkup(image);
     }
   } else if (!selected.isEmpty()) {
     link.Text = Trimmed(selected);
@@ -155,9 +153,7 @@ void ContentCommands::LinkExecute()
     return;
   }
   if (link.Href.isEmpty()) return;
-  const QString markup = QStringLiteral("<a href=\"") + link.Href + QStringLiteral("\" target=\"") +
-                         link.Target + QStringLiteral("\">") + Trimmed(link.Text) +
-                         QStringLiteral("</a>");
+  const QString markup = SourceLinkMarkup(link.Href, link.Target, Trimmed(link.Text));
   editor_.ReplaceSelection(
       !selected.isEmpty() && EndsWithSpace(selected) ? markup + QLatin1Char(' ') : markup);
 }
@@ -189,20 +185,24 @@ void ContentCommands::ImageExecute()
   }
   if (image.Src.isEmpty()) return;
   // The source view writes the address and the text only.
-  const QString markup = QStringLiteral("<img src=\"") + image.Src + QStringLiteral("\" alt=\"") +
-                         Trimmed(image.Alt) + QStringLiteral("\">");
+  const QString markup = SourceImageMarkup(image.Src, Trimmed(image.Alt));
   editor_.ReplaceSelection(EndsWithSpace(selected) ? markup + QLatin1Char(' ') : markup);
 }
 
 void ContentCommands::TrimHTMLExecute()
 {
   const bool visual = VisualShown();
+  // A visual view that cannot be read is not trimmed: its page would be replaced by nothing.
+  const std::optional<QString> text = visual ? visual_->GetBodyHTML() : editor_.Text();
+  if (!text) return;
   TTrimDlg& dialog = TrimDialog();
   dialog.SetProgressBar(progressBar_);
-  dialog.SetText(visual ? visual_->GetBodyHTML() : editor_.Text());
+  dialog.SetText(*text);
   if (Show(dialog) != QDialog::Accepted) return;
   if (visual) {
+    // The page is replaced whole, which the view does not count as the user's edit.
     visual_->SetBodyHTML(dialog.Text());
+    site_.Edits().NotifyChange(true);
     return;
   }
   editor_.SetText(dialog.Text());

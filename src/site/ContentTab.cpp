@@ -3,7 +3,13 @@
 #include "app/Prompts.h"
 #include "app/ServerText.h"
 #include "app/WaitCursor.h"
+#include "editors/HTMLMarkup.h"
 #include "editors/SourceEditorPanel.h"
+#include "editors/TDlgAddTable.h"
+#include "editors/TDlgEditCell.h"
+#include "editors/THTMLEdit.h"
+#include "editors/ToolIcons.h"
+#include "editors/VisualEditing.h"
 #include "protocol/TSiteManager.h"
 #include "protocol/TSiteResultSet.h"
 #include "site/ContentLogic.h"
@@ -19,10 +25,12 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTabBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWebEngineView>
 #include <QWheelEvent>
 #include <functional>
 #include <memory>
@@ -120,11 +128,57 @@ QAction* AddAction(QToolBar* bar, const char* name, const QString& caption,
 
 } // namespace
 
-ContentTab::ContentTab(SiteContext& site, QWidget* parent) : QWidget(parent), site_(site)
+// The visual view as the content commands see it: shown while tbHtmlEdit is down; the editor is
+// made when a command first needs it.
+class ContentTab::VisualView : public VisualEditing
+{
+public:
+  explicit VisualView(ContentTab& tab) : tab_(tab) {}
+
+  bool Shown() const override { return tab_.VisualChosen(); }
+  bool GetLink(THTMLLink& link) override { return Html() && Html()->GetLink(link); }
+  void InsertLink(const THTMLLink& link) override
+  {
+    if (Html()) Html()->InsertLink(link);
+  }
+  bool GetImage(THTMLImage& image) override { return Html() && Html()->GetImage(image); }
+  void InsertImage(const THTMLImage& image) override
+  {
+    if (Html()) Html()->InsertImage(image);
+  }
+  void InsertHTML(const QString& markup) override
+  {
+    if (Html()) Html()->InsertHTML(markup);
+  }
+  std::optional<QString> GetBodyHTML() override
+  {
+    return Html() ? Html()->GetBodyHTML() : std::nullopt;
+  }
+  void SetBodyHTML(const QString& markup) override
+  {
+    if (Html()) Html()->SetBodyHTML(markup);
+  }
+
+private:
+  THTMLEdit* Html() { return tab_.EnsureVisualEditor(); }
+  ContentTab& tab_;
+};
+
+ContentTab::ContentTab(SiteContext& site, QWidget* parent)
+    : QWidget(parent),
+      site_(site),
+      visual_(std::make_unique<VisualView>(*this))
 {
   setObjectName(QStringLiteral("tsContent"));
   BuildControls();
   ConnectControls();
+}
+
+ContentTab::~ContentTab() = default;
+
+VisualEditing& ContentTab::Visual()
+{
+  return *visual_;
 }
 
 void ContentTab::BuildControls()
@@ -147,37 +201,57 @@ void ContentTab::BuildControls()
                        "tbRefreshContent", ThemeIcon("view-refresh", QStyle::SP_BrowserReload));
   toolBar1_->addSeparator();
 
+  // Each command of the bar acts on the view in use.
+  const auto both = [this](QAction* action, std::function<void()> source,
+                           std::function<void(THTMLEdit&)> visual) {
+    connect(action, &QAction::triggered, this, [this, source, visual] {
+      if (VisualInUse())
+        visual(*html_);
+      else
+        source();
+    });
+  };
   QAction* linebreak = AddAction(toolBar1_, "Linebreak", QStringLiteral("Rivinvaihto"));
-  connect(linebreak, &QAction::triggered, editor_, &SourceEditorPanel::Linebreak);
+  both(
+      linebreak, [this] { editor_->Linebreak(); },
+      [](THTMLEdit& html) { html.InsertHTML(QStringLiteral("<br>")); });
   // The link, image, trim and fragment commands are connected by ContentCommands.
-  for (const auto& [name, caption, hint] : {std::tuple{"Link", "Linkki", "Määritä linkki"},
-                                            std::tuple{"Image", "Kuva", "Määritä kuva"}})
-    AddAction(toolBar1_, name, QString::fromUtf8(caption), QString::fromUtf8(hint));
+  AddAction(toolBar1_, "Link", QStringLiteral("Linkki"), QStringLiteral("Määritä linkki"));
+  AddAction(toolBar1_, "Image", QStringLiteral("Kuva"), QStringLiteral("Määritä kuva"));
   toolBar1_->addSeparator();
   QAction* copy = AddAction(toolBar1_, "CopyText", QStringLiteral("Kopioi"), {}, nullptr,
                             ThemeIcon("edit-copy"));
-  connect(copy, &QAction::triggered, editor_, &SourceEditorPanel::CopyText);
+  both(
+      copy, [this] { editor_->CopyText(); }, [](THTMLEdit& html) { html.Copy(); });
   QAction* cut = AddAction(toolBar1_, "CutText", QStringLiteral("Leikkaa"), {}, nullptr,
                            ThemeIcon("edit-cut"));
-  connect(cut, &QAction::triggered, editor_, &SourceEditorPanel::CutText);
+  both(
+      cut, [this] { editor_->CutText(); }, [](THTMLEdit& html) { html.Cut(); });
   QAction* paste = AddAction(toolBar1_, "PasteText", QStringLiteral("Liitä"), {}, nullptr,
                              ThemeIcon("edit-paste"));
-  connect(paste, &QAction::triggered, editor_, &SourceEditorPanel::PasteText);
+  both(
+      paste, [this] { editor_->PasteText(); }, [](THTMLEdit& html) { html.Paste(); });
   QAction* undo = AddAction(toolBar1_, "Undo", QStringLiteral("Peru näppäily"), {}, nullptr,
                             ThemeIcon("edit-undo"));
   undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   undo->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  connect(undo, &QAction::triggered, editor_, &SourceEditorPanel::Undo);
+  // In the visual view the undo is the visual editor's: the hidden source text is not the page
+  // the user sees.
+  both(
+      undo, [this] { editor_->Undo(); }, [](THTMLEdit& html) { html.Undo(); });
   QAction* print = AddAction(toolBar1_, "Print", QStringLiteral("Tulosta"), {}, nullptr,
                              ThemeIcon("document-print"));
-  connect(print, &QAction::triggered, this,
-          [this] { editor_->Print(site_.UserPrompts(), site_.DialogParent()); });
+  both(
+      print, [this] { editor_->Print(site_.UserPrompts(), site_.DialogParent()); },
+      [](THTMLEdit& html) { html.PrintDocument(); });
   QAction* find =
       AddAction(toolBar1_, "Find", QStringLiteral("Etsi"), {}, nullptr, ThemeIcon("edit-find"));
   find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
   find->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   addAction(find); // the shortcut's context is the whole tab, the editor included
-  connect(find, &QAction::triggered, this, [this] { editor_->ShowFind(site_.UserPrompts()); });
+  both(
+      find, [this] { editor_->ShowFind(site_.UserPrompts()); },
+      [](THTMLEdit& html) { html.Find(); });
   for (const auto& [name, caption, hint] :
        {std::tuple{"TrimHTML", "Trimmaa", "Trimmaa HTML"},
         std::tuple{"HtmlFrag", "Lisää HTML", "Lisää HTML-katkelma"}})
@@ -193,10 +267,18 @@ void ContentTab::BuildControls()
   toolBar1_->addAction(newVersion_);
   toolBar1_->widgetForAction(newVersion_)->setObjectName(QStringLiteral("tbNewVersion"));
   toolBar1_->addSeparator();
-  htmlEdit_ = AddAction(toolBar1_, "Wysiwyg", QStringLiteral("Esikatselu"),
-                        QStringLiteral("Näytä asettelu"), "tbHtmlEdit");
-  htmlEdit_->setCheckable(true);
-  htmlEdit_->setEnabled(false);
+  wysiwyg_ = AddAction(toolBar1_, "Wysiwyg", QStringLiteral("Esikatselu"),
+                       QStringLiteral("Näytä asettelu"), "tbHtmlEdit");
+  wysiwyg_->setCheckable(true);
+  wysiwyg_->setEnabled(false);
+
+  pnlHtmlEdit_ = new QWidget(this);
+  pnlHtmlEdit_->setObjectName(QStringLiteral("pnlHtmlEdit"));
+  auto* visual = new QVBoxLayout(pnlHtmlEdit_);
+  visual->setContentsMargins(0, 0, 0, 0);
+  pnlHtmlEdit_->hide();
+  addTable_ = new TDlgAddTable(site_.UserPrompts(), this);
+  editCell_ = new TDlgEditCell(site_.UserPrompts(), this);
 
   popUpTab_ = new QMenu(this);
   popUpTab_->setObjectName(QStringLiteral("PopUpTab"));
@@ -217,6 +299,7 @@ void ContentTab::BuildControls()
   page->setSpacing(0);
   page->addWidget(toolBar1_);
   page->addWidget(editor_, 1);
+  page->addWidget(pnlHtmlEdit_, 1);
   page->addWidget(tabVersion_);
 }
 
@@ -233,6 +316,7 @@ void ContentTab::ConnectControls()
   connect(activateVer_, &QAction::triggered, this, [this] { ActivateVerExecute(); });
   connect(newVersion_, &QAction::triggered, this, [this] { NewVersionExecute(); });
   connect(removeVersion_, &QAction::triggered, this, [this] { RemoveVersionExecute(); });
+  connect(wysiwyg_, &QAction::triggered, this, [this] { WysiwygExecute(); });
 
   tabVersion_->MayChange = [this] { return MayChangeVersion(); };
   connect(tabVersion_, &QTabBar::currentChanged, this, [this] {
@@ -251,6 +335,8 @@ void ContentTab::Clear()
 {
   LoadingScope loading(site_.Edits());
   editor_->SetText({});
+  // A document that is not up (a frame about to be replaced) is not started just to be emptied.
+  if (html_ && html_->Ready()) PutVisual({}, Charset::Iso8859_15, false);
   editor_->TagList()->clear();
   lastContent_.clear();
   shown_ = Binding{};
@@ -272,7 +358,10 @@ void ContentTab::ShowForSelectedNode()
   EditState& edits = site_.Edits();
   edits.PendingSave = [this] { return SaveContentExecute(); };
   edits.PendingCancel = [this] { return CancelContentExecute(); };
-  editor_->Editor()->setFocus();
+  if (VisualInUse())
+    html_->View()->setFocus();
+  else
+    editor_->Editor()->setFocus();
 }
 
 bool ContentTab::GetSetContent(int node, int version, bool fetch)
@@ -295,30 +384,78 @@ bool ContentTab::GetSetContent(int node, int version, bool fetch)
 
 bool ContentTab::Fetch(Binding target)
 {
-  LoadingScope loading(site_.Edits());
-  site_.SetStatusText({});
-  editor_->SetText({});
-  std::string text;
-  target.Known = site_.Engine().GetContent(target.Node, target.Version, text, target.Language);
-  shown_ = target;
-  if (target.Known) {
-    lastContent_ = std::move(text);
-    editor_->SetServerText(lastContent_, target.TextCharset);
-    site_.SetStatusText(QStringLiteral("Sisältö haettu"));
-  } else {
-    // Nothing of this version is known: an editor left empty must not be written over it.
-    lastContent_.clear();
-    site_.SetStatusText(QStringLiteral("Sisältöä ei vielä ole"));
+  const bool visual = VisualInUse();
+  bool shown = true;
+  {
+    LoadingScope loading(site_.Edits());
+    site_.SetStatusText({});
+    // The view is emptied first; one that cannot take even that is not given the page.
+    if (visual) shown = PutVisual({}, target.TextCharset, false);
+    editor_->SetText({});
+    std::string text;
+    target.Known = site_.Engine().GetContent(target.Node, target.Version, text, target.Language);
+    target.Shown = true;
+    shown_ = target;
+    if (target.Known) {
+      lastContent_ = std::move(text);
+      if (visual)
+        shown = shown && PutVisual(lastContent_, target.TextCharset, true);
+      else
+        editor_->SetServerText(lastContent_, target.TextCharset);
+      site_.SetStatusText(QStringLiteral("Sisältö haettu"));
+    } else {
+      // Nothing of this version is known: an editor left empty must not be written over it.
+      lastContent_.clear();
+      site_.SetStatusText(QStringLiteral("Sisältöä ei vielä ole"));
+    }
+    editor_->SyntaxHigLigth();
   }
-  editor_->SyntaxHigLigth();
+  if (!shown) {
+    // The visual view did not take the text (the user has been told): what it holds is not the
+    // page, and nothing of it is written there until the page is fetched again.
+    shown_.Shown = false;
+    return false;
+  }
+  if (visual && target.Known) site_.Edits().NotifyChange(false);
   return target.Known;
+}
+
+std::optional<std::string> ContentTab::ViewText(Charset charset, bool visual)
+{
+  if (!visual) return editor_->ServerText(charset);
+  const auto body = html_->GetBodyHTML();
+  if (!body) return std::nullopt;
+  // Unedited, the page goes back as the bytes it came from.
+  if (*body == visualGiven_) return visualBytes_;
+  return ToServerHtml(*body, charset);
+}
+
+bool ContentTab::PutVisual(const std::string& bytes, Charset charset, bool fresh)
+{
+  const QString text = FromServer(bytes, charset);
+  visualGiven_.clear();
+  visualBytes_.clear();
+  if (fresh && !html_->ResetDocument()) return false;
+  if (!html_->SetBodyHTML(text)) return false;
+  visualGiven_ = text;
+  visualBytes_ = bytes;
+  return true;
 }
 
 bool ContentTab::Write()
 {
   if (!shown_.Set) return true;
   EditState& edits = site_.Edits();
-  const std::string text = editor_->ServerText(shown_.TextCharset);
+  if (!shown_.Shown) {
+    if (!edits.Modified()) return true;
+    ShowMessage(QStringLiteral("Sisällön päivitys ei onnistunut.\r\nSivua ei saatu "
+                               "asettelunäkymään; hae se uudelleen peruuttamalla muutokset."));
+    return false;
+  }
+  // A visual view that cannot be read fails the save (the user has been told): the edits stay.
+  const auto viewText = ViewText(shown_.TextCharset, VisualInUse());
+  if (!viewText) return false;
+  const std::string& text = *viewText;
   if (shown_.Known ? text == lastContent_ : !edits.Modified()) return true;
   if (shown_.IsNew) {
     ShowMessage(QStringLiteral("Sisällön päivitys ei onnistunut.\r\nKohtaa ei ole vielä "
@@ -390,6 +527,7 @@ void ContentTab::ClearForNewNode()
 {
   LoadingScope loading(site_.Edits());
   editor_->SetText({});
+  if (VisualInUse()) PutVisual({}, site_.CurrentSession().LanguageCharset, false);
 }
 
 bool ContentTab::MayChangeVersion()
@@ -588,7 +726,159 @@ void ContentTab::RemoveVersionExecute()
 
 void ContentTab::AddTagExecute()
 {
-  if (editor_->TagList()->currentIndex() >= 0) editor_->AddTag();
+  if (!VisualInUse()) {
+    if (editor_->TagList()->currentIndex() >= 0) editor_->AddTag();
+    return;
+  }
+  if (htmlTags_ && htmlTags_->currentIndex() >= 0 && !htmlTags_->currentText().isEmpty())
+    html_->InsertHTML(htmlTags_->currentText());
+}
+
+bool ContentTab::VisualChosen() const
+{
+  return visualAvailable_ && wysiwyg_->isChecked();
+}
+
+bool ContentTab::VisualInUse()
+{
+  return VisualChosen() && EnsureVisualEditor() != nullptr;
+}
+
+void ContentTab::CreateVisualEditor()
+{
+  const Session& session = site_.CurrentSession();
+  // The frame of the site being left goes (its tag list with it), whatever the new one uses.
+  htmlTags_ = nullptr;
+  delete html_;
+  html_ = nullptr;
+  visualGiven_.clear();
+  visualBytes_.clear();
+  visualAvailable_ = session.Wysiwyg;
+  visualBase_ = session.BaseUrl;
+  visualSheets_.clear();
+  wysiwyg_->setEnabled(visualAvailable_);
+  SetWysiwygDown(visualAvailable_);
+  ShowView();
+}
+
+THTMLEdit* ContentTab::HtmlEdit()
+{
+  return EnsureVisualEditor();
+}
+
+THTMLEdit* ContentTab::EnsureVisualEditor()
+{
+  if (html_ || !visualAvailable_) return html_;
+  html_ = new THTMLEdit(site_.UserPrompts(), pnlHtmlEdit_);
+  html_->setObjectName(QStringLiteral("htmlEdit"));
+  html_->ToolPanel()->hide();
+  html_->DebugPanel()->hide();
+  html_->SetTableDialogs(addTable_, editCell_);
+  pnlHtmlEdit_->layout()->addWidget(html_);
+  // The node's tags for the visual view, at the end of its own bar: the source view's list (the
+  // same entries) is on the source view's bar, which the visual view hides.
+  QToolBar* bar = html_->ToolBar();
+  bar->addSeparator();
+  htmlTags_ = new QComboBox(bar);
+  htmlTags_->setObjectName(QStringLiteral("cbTagsHtml"));
+  htmlTags_->setToolTip(QStringLiteral("Valitse tunniste"));
+  htmlTags_->setPlaceholderText(QStringLiteral("Valitse tunniste"));
+  htmlTags_->setModel(editor_->TagList()->model());
+  htmlTags_->setMinimumContentsLength(12);
+  htmlTags_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  bar->addWidget(htmlTags_);
+  QAction* addTag = AddAction(bar, "AddTagHtml", QStringLiteral("Lisää tunniste"), {},
+                              "tbAddTagHtml", ThemeIcon("list-add"));
+  if (addTag->icon().isNull()) addTag->setIcon(LetterIcon(QStringLiteral("+"), true, false, false));
+  connect(addTag, &QAction::triggered, this, [this] { AddTagExecute(); });
+  connect(html_, &THTMLEdit::OnDisplayChanged, this, [this] { site_.Edits().NotifyChange(true); });
+  if (html_->ClearDocument() && html_->SetBaseURL(QString::fromStdString(visualBase_))) {
+    for (const std::string& address : visualSheets_)
+      html_->AddStyleSheet(QString::fromStdString(address));
+    return html_;
+  }
+  // An editor that cannot start has been told of; the source view serves this site.
+  htmlTags_ = nullptr;
+  delete html_;
+  html_ = nullptr;
+  visualAvailable_ = false;
+  wysiwyg_->setEnabled(false);
+  SetWysiwygDown(false);
+  ShowView();
+  return nullptr;
+}
+
+void ContentTab::AttachStyleSheets(const std::vector<std::string>& addresses)
+{
+  visualSheets_ = addresses;
+  if (!html_) return;
+  for (const std::string& address : addresses)
+    html_->AddStyleSheet(QString::fromStdString(address));
+}
+
+void ContentTab::SetWysiwygDown(bool down)
+{
+  const QSignalBlocker quiet(wysiwyg_);
+  wysiwyg_->setChecked(down);
+}
+
+void ContentTab::ShowView()
+{
+  const bool visual = VisualChosen();
+  editor_->setVisible(!visual);
+  pnlHtmlEdit_->setVisible(visual);
+  wysiwyg_->setToolTip(visual ? QStringLiteral("Näytä HTML-koodi")
+                              : QStringLiteral("Näytä asettelu"));
+}
+
+void ContentTab::WysiwygExecute()
+{
+  if (!visualAvailable_) {
+    SetWysiwygDown(false);
+    return;
+  }
+  const bool toVisual = wysiwyg_->isChecked();
+  if (toVisual ? !EnsureVisualEditor() : !html_) {
+    // No editor to take the text, or none that ever held one: the source view stays as it is.
+    ShowView();
+    return;
+  }
+  EditState& edits = site_.Edits();
+  const Charset charset = shown_.Set ? shown_.TextCharset : site_.CurrentSession().LanguageCharset;
+  if (toVisual) {
+    WaitCursor wait;
+    bool put = false;
+    {
+      LoadingScope loading(edits);
+      put = PutVisual(editor_->ServerText(charset), charset, true);
+    }
+    // Data the user did not change need no question.
+    if (!put || (edits.Modified() && edits.ConfirmPendingChanges() == Prompts::AnswerCancel)) {
+      SetWysiwygDown(false);
+      return;
+    }
+  } else {
+    // The button is up already; the text still comes from the visual view.
+    const auto text = ViewText(charset, true);
+    if (!text) {
+      SetWysiwygDown(true);
+      return;
+    }
+    {
+      LoadingScope loading(edits);
+      editor_->SetServerText(*text, charset);
+    }
+    if (edits.Modified() && edits.ConfirmPendingChanges() == Prompts::AnswerCancel) {
+      SetWysiwygDown(true);
+      return;
+    }
+    editor_->SyntaxHigLigth();
+  }
+  ShowView();
+  if (VisualInUse())
+    html_->View()->setFocus();
+  else
+    editor_->Editor()->setFocus();
 }
 
 void ContentTab::ModifiedChanged(bool on)

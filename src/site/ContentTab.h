@@ -2,20 +2,28 @@
 // The content tab tsContent ("Sisältö"): the selected node's page content for the current
 // language and the selected version, the version tabs tabVersion with their popup PopUpTab, and
 // the tool bar ToolBar1. The source view is a SourceEditorPanel (pnlContent); the visual view is
-// not offered yet (tbHtmlEdit stays disabled).
+// the THTMLEdit frame in pnlHtmlEdit, made when a site that uses it is opened. tbHtmlEdit switches
+// between them (down = visual); the commands of ToolBar1 act on the view in use.
 //
 // LastContent is the text last fetched from or written to the server for the version on show, in
 // server form (the bytes as fetched or sent); a save is sent only when the editor's text in server
 // form differs from it. The tab remembers the node, language and version its text was fetched
 // for and writes only there; after a fetch that failed nothing is written until the user types.
+// The visual view's text is the bytes it was given for as long as the user has not edited it
+// there, so an unedited page never changes on its way through the visual view.
 
 #include "platform/Codec.h"
 #include "site/SiteContext.h"
 
 #include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
+class QComboBox;
 class QMenu;
 class QTabBar;
 class QToolBar;
@@ -23,7 +31,11 @@ class QToolBar;
 namespace orvex {
 
 class SourceEditorPanel;
+class TDlgAddTable;
+class TDlgEditCell;
+class THTMLEdit;
 class VersionTabBar;
+class VisualEditing;
 
 class ContentTab : public QWidget, public NodeTab
 {
@@ -31,6 +43,7 @@ class ContentTab : public QWidget, public NodeTab
 
 public:
   explicit ContentTab(SiteContext& site, QWidget* parent = nullptr);
+  ~ContentTab() override;
 
   // NodeTab: Shown and Reload load the selected node (ShowForSelectedNode); Clear forgets it.
   QWidget* Page() override { return this; }
@@ -65,8 +78,31 @@ public:
   void NewVersionExecute();
   void ActivateVerExecute();
   void RemoveVersionExecute();
-  // "Lisää tunniste": the tag chosen in cbTags goes to the editor's selection.
+  // "Lisää tunniste": the tag chosen in the tag list of the view in use goes to its selection
+  // (cbTags on the source view's bar, cbTagsHtml on the visual editor's bar; both hold the
+  // node's tags).
   void AddTagExecute();
+
+  // Opening step "Käyttöliittymä": the old visual editor goes; when the site uses one,
+  // tbHtmlEdit is enabled and down and a new editor (an empty document against the site's base
+  // address) is made on first use (the first node shown), so the web engine starts only when the
+  // visual view is needed. An editor that cannot start is told of and left out: the source view
+  // serves.
+  void CreateVisualEditor();
+  // Opening step "Tyylit": the site's style sheets (full addresses) for the visual editor.
+  void AttachStyleSheets(const std::vector<std::string>& addresses);
+  // "Esikatselu" (tbHtmlEdit, already in its new position): the text goes to the other view,
+  // then edited data go through the edit guard; a cancel puts the button back and the views
+  // stay.
+  void WysiwygExecute();
+  // The visual view is the one in use (its editor made when it is first needed).
+  bool VisualInUse();
+  // The visual editor, made when the site uses one and it does not exist yet; null otherwise.
+  THTMLEdit* HtmlEdit();
+
+  // The visual view as the link, image, trim and fragment commands use it (VisualEditing): shown
+  // while tbHtmlEdit is down, its editor made when first needed.
+  VisualEditing& Visual();
 
   // NodeTab: the save and cancel buttons are enabled exactly while the data are modified.
   void ModifiedChanged(bool on) override;
@@ -91,9 +127,22 @@ private:
     int Version = -1;
     // LastContent holds the server's text of that version (a fetch or a write succeeded).
     bool Known = false;
+    // The view took the fetched text: what it holds is that page (or the user's edits of it).
+    bool Shown = true;
   };
   bool Fetch(Binding target);
   bool Write();
+  // The text of the visual or the source view in server form; nothing when the visual view could
+  // not be read.
+  std::optional<std::string> ViewText(Charset charset, bool visual);
+  // Gives the visual view text (bytes in server form), in a new document when fresh; false when
+  // the view could not take it.
+  bool PutVisual(const std::string& bytes, Charset charset, bool fresh);
+  void ShowView();
+  // tbHtmlEdit is down for a site that uses the visual editor.
+  bool VisualChosen() const;
+  THTMLEdit* EnsureVisualEditor();
+  void SetWysiwygDown(bool down);
   // The record the text belongs to (null when the tree no longer holds it).
   TNode* BoundNode();
   void BuildControls();
@@ -118,10 +167,25 @@ private:
   QAction* activateVer_ = nullptr;
   QAction* newVersion_ = nullptr;
   QAction* removeVersion_ = nullptr;
-  QAction* htmlEdit_ = nullptr;
+  QAction* wysiwyg_ = nullptr;
+  // The visual view's tag list (on the visual editor's bar; it goes with the editor).
+  QComboBox* htmlTags_ = nullptr;
   QMenu* popUpTab_ = nullptr;
   SourceEditorPanel* editor_ = nullptr;
+  QWidget* pnlHtmlEdit_ = nullptr;
+  THTMLEdit* html_ = nullptr;
+  TDlgAddTable* addTable_ = nullptr;
+  TDlgEditCell* editCell_ = nullptr;
   VersionTabBar* tabVersion_ = nullptr;
+  class VisualView;
+  std::unique_ptr<VisualView> visual_;
+  // The site uses the visual editor; its base address and style sheets for the editor.
+  bool visualAvailable_ = false;
+  std::string visualBase_;
+  std::vector<std::string> visualSheets_;
+  // What the visual view was last given: the text and the server bytes it came from.
+  QString visualGiven_;
+  std::string visualBytes_;
 };
 
 } // namespace orvex

@@ -78,14 +78,14 @@ public:
                  in.Border + "|" + in.Align;
   }
   void InsertHTML(const QString& markup) override { calls << "InsertHTML " + markup; }
-  QString GetBodyHTML() override { return body; }
+  std::optional<QString> GetBodyHTML() override { return body; }
   void SetBodyHTML(const QString& markup) override { calls << "SetBodyHTML " + markup; }
 
   static QString Link(const THTMLLink& in) { return in.Href + "|" + in.Target + "|" + in.Text; }
 
   THTMLLink link;
   THTMLImage image;
-  QString body;
+  std::optional<QString> body = QString();
   QStringList calls;
 };
 
@@ -654,12 +654,18 @@ TEST_F(ContentCommandsTest, CommandsActOnTheVisualViewWhileItIsShown)
   });
   Trigger("Image");
 
+  // A visual view that cannot be read is not trimmed: no dialog, nothing written over the page.
+  visual.body.reset();
+  const std::size_t shownBefore = shown_.size();
+  Trigger("TrimHTML");
+  EXPECT_EQ(shown_.size(), shownBefore);
   visual.body = QStringLiteral("<P class=x>a</P>");
   Play([&](QDialog& dialog) {
     In<QRadioButton>(dialog, "rbMSWord")->setChecked(true);
     return Click(dialog, "btnOk");
   });
   Trigger("TrimHTML");
+  EXPECT_TRUE(edits().Modified()) << "a trimmed page is the user's edit";
   Play([&](QDialog& dialog) {
     auto* list = In<QListWidget>(dialog, "lbHtmlFrags");
     list->setCurrentItem(list->findItems(QStringLiteral("erotin.html"), Qt::MatchExactly)[0]);

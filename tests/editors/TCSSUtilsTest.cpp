@@ -15,6 +15,7 @@ TEST(TCSSUtilsTest, ReadsTheSelectorOfEveryRule)
     std::vector<std::string> selectors;
   };
   const Case cases[] = {
+      {"a{x} /* c */ .b, .c {y}", {"a", ".b, .c"}},
       {"body { margin: 0 }\r\n.otsikko{font-weight:bold}", {"body", ".otsikko"}},
       {"h1, h2 , .iso { color: red }", {"h1, h2 , .iso"}},
       {"/* sivun pohja */ body {}\n<!-- vanha --> p.huom /* x */ {}", {"body", "p.huom"}},
