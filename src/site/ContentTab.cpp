@@ -199,6 +199,11 @@ void ContentTab::BuildControls()
   cancelContent_->setEnabled(false);
   refresh_ = AddAction(toolBar1_, "actRefresh", QStringLiteral("Uudista tiedot"), {},
                        "tbRefreshContent", ThemeIcon("view-refresh", QStyle::SP_BrowserReload));
+  // The view switch stands first, where a narrow window does not push it out of sight.
+  wysiwyg_ = AddAction(toolBar1_, "Wysiwyg", QStringLiteral("Esikatselu"),
+                       QStringLiteral("Näytä asettelu"), "tbHtmlEdit");
+  wysiwyg_->setCheckable(true);
+  wysiwyg_->setEnabled(false);
   toolBar1_->addSeparator();
 
   // Each command of the bar acts on the view in use.
@@ -266,11 +271,6 @@ void ContentTab::BuildControls()
   removeVersion_->setObjectName(QStringLiteral("RemoveVersion"));
   toolBar1_->addAction(newVersion_);
   toolBar1_->widgetForAction(newVersion_)->setObjectName(QStringLiteral("tbNewVersion"));
-  toolBar1_->addSeparator();
-  wysiwyg_ = AddAction(toolBar1_, "Wysiwyg", QStringLiteral("Esikatselu"),
-                       QStringLiteral("Näytä asettelu"), "tbHtmlEdit");
-  wysiwyg_->setCheckable(true);
-  wysiwyg_->setEnabled(false);
 
   pnlHtmlEdit_ = new QWidget(this);
   pnlHtmlEdit_->setObjectName(QStringLiteral("pnlHtmlEdit"));
