@@ -218,7 +218,10 @@ TEST_F(InstallTest, ManualPagesFormatWithoutWarnings_AndTheServerPageHasEveryOpt
 TEST_F(InstallTest, ServiceUnitIsValid_AndStartsTheInstalledServer)
 {
   const QString path = Installed("lib/systemd/system/orvex-siteserver.service");
-  const Outcome verify = RunProgram(QStringLiteral("systemd-analyze"), {"verify", path});
+  // The check of Documentation= asks man for the page: it is to be found among the installed
+  // files, not among whatever this machine has installed before.
+  const Outcome verify = RunProgram(QStringLiteral("systemd-analyze"), {"verify", path},
+                                    {QStringLiteral("MANPATH=") + Installed("share/man")});
   EXPECT_EQ(verify.ExitCode, 0);
   EXPECT_EQ(verify.Err.toStdString(), "") << "unknown keys are only warned about";
 
