@@ -1,7 +1,7 @@
 #pragma once
-// A development site server on loopback for a benchmark program: an empty site in a private
-// temporary folder, its database filled by the program's statements (the administrator
-// admin/admin is added), served until the object goes, then removed.
+// A development site server on loopback for a benchmark program: an empty site in the folder
+// "site" of a private temporary folder, its database filled by the program's statements (the
+// administrator admin/admin is added), served until the object goes, then removed.
 
 #include "devserver/PasswordDigest.h"
 #include "devserver/SiteDatabase.h"
@@ -56,6 +56,9 @@ public:
   // Empty when the site is served; otherwise what failed.
   const std::string& Error() const { return error_; }
   std::string BaseUrl() const { return server_ ? server_->BaseUrl() : std::string(); }
+  int Port() const { return server_ ? server_->Port() : 0; }
+  // The private folder: the site's root is its folder "site"; the rest is the program's.
+  const std::filesystem::path& Folder() const { return root_; }
 
 private:
   std::filesystem::path root_;

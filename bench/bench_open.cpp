@@ -4,11 +4,9 @@
 // are filled (the server's time included), and the bare fetch of the same rows by the engine.
 // structure_open_vs_fetch is the first over the second: the client's own share of the open.
 #include "BenchPrompts.h"
+#include "BenchSite.h"
 #include "BenchSupport.h"
 #include "app/Prompts.h"
-#include "devserver/PasswordDigest.h"
-#include "devserver/SiteDatabase.h"
-#include "devserver/SiteServer.h"
 #include "platform/Folders.h"
 #include "protocol/TSiteManager.h"
 #include "protocol/TSiteResultSet.h"
@@ -23,73 +21,51 @@
 #include <QPushButton>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-using orvex::devserver::SiteServer;
-
 constexpr int kNodes = 20000;
 
+// A wide and deep tree: every node below an earlier one, 8-bit letters in the names.
+std::vector<std::string> SiteStatements()
+{
+  return {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+              std::to_string(kNodes) +
+              ") INSERT INTO nodes (no_parent, no_lang, no_name, no_label, no_type, "
+              "no_publishdate, no_template, no_menutemplate, no_order, no_level, no_version, "
+              "no_lastversion, no_firstversion, no_canpublish, no_changedby, no_changedon) "
+              "SELECT CASE WHEN i = 1 THEN -1 ELSE i / 7 + 1 END, 'fi', "
+              "'Sivu ' || i || ' \xe4\xf6', 'Otsikko ' || i, i % 5, '2004-05-17 13:45:00', "
+              "'perus.html', 'valikko.html', i % 40, 0, 1, 1, 1, 1, "
+              "'P\xe4\xe4k\xe4ytt\xe4j\xe4', '12.3.2004 9:15:00' FROM n",
+          "INSERT INTO groups VALUES ('yllapito', 'Yll\xe4pit\xe4j\xe4t', '', 1, '')",
+          "INSERT INTO usergroups VALUES ('admin', 'yllapito')"};
+}
+
+// The members go in reverse order: the window before the server it talks to.
 struct Workbench
 {
-  fs::path root;
-  std::unique_ptr<SiteServer> server;
+  orvex::bench::BenchSite server{SiteStatements()};
   // Every question answered yes: the benchmark only opens structures.
   orvex::bench::BenchPrompts prompts;
   std::unique_ptr<orvex::TfSite> window;
-  std::string error;
+  std::string error = server.Error();
 
   Workbench()
   {
-    std::string pattern = (fs::temp_directory_path() / "orvex-bench.XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-      error = "no temporary folder";
-      return;
-    }
-    root = pattern;
-    orvex::devserver::SiteServerOptions options;
-    options.Root = root / "site";
-    if (!SiteServer::PrepareRoot(options.Root, false, error)) return;
-    fs::create_directories(options.Root / "WEB-INF" / "templates" / "fi");
-    server = std::make_unique<SiteServer>(options);
-    if (!server->Open(error)) return;
-    {
-      auto& database = server->Database();
-      auto lock = database.Lock();
-      // A wide and deep tree: every node below an earlier one, 8-bit letters in the names.
-      if (!database.Exec(
-              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                  std::to_string(kNodes) +
-                  ") INSERT INTO nodes (no_parent, no_lang, no_name, no_label, no_type, "
-                  "no_publishdate, no_template, no_menutemplate, no_order, no_level, "
-                  "no_version, no_lastversion, no_firstversion, no_canpublish, no_changedby, "
-                  "no_changedon) SELECT CASE WHEN i = 1 THEN -1 ELSE i / 7 + 1 END, 'fi', "
-                  "'Sivu ' || i || ' \xe4\xf6', 'Otsikko ' || i, i % 5, '2004-05-17 13:45:00', "
-                  "'perus.html', 'valikko.html', i % 40, 0, 1, 1, 1, 1, "
-                  "'P\xe4\xe4k\xe4ytt\xe4j\xe4', "
-                  "'12.3.2004 9:15:00' FROM n",
-              error) ||
-          !database.Exec("INSERT INTO user (username, password, name, role) VALUES ('admin', ?, "
-                         "'Admin', 4)",
-                         error, {orvex::devserver::PasswordDigest("admin", "admin")}) ||
-          !database.Exec("INSERT INTO groups VALUES ('yllapito', 'Yll\xe4pit\xe4j\xe4t', '', 1, "
-                         "'')",
-                         error) ||
-          !database.Exec("INSERT INTO usergroups VALUES ('admin', 'yllapito')", error))
-        return;
-    }
-    server->Start();
-
+    if (!error.empty()) return;
+    const fs::path& root = server.Folder();
+    fs::create_directories(root / "site" / "WEB-INF" / "templates" / "fi");
     orvex::Folders::SetWorkingFolder(root.string());
     std::ofstream(root / "site.ini") << "[Settings]\nLastUsed=Bench\nMultiUser=1\n\n[Bench]\n"
                                         "SiteName=Bench\nBaseURL="
-                                     << server->BaseUrl() << "\nUser=admin\n";
+                                     << server.BaseUrl() << "\nUser=admin\n";
     window = std::make_unique<orvex::TfSite>(prompts);
     window->RunDialog = [](QDialog& dialog) {
       if (auto* select = dynamic_cast<orvex::TdlgSelectSite*>(&dialog)) {
@@ -109,13 +85,6 @@ struct Workbench
       return static_cast<int>(QDialog::Rejected);
     };
     if (!window->Start()) error = "sign-in failed: " + prompts.lastMessage.toStdString();
-  }
-  ~Workbench()
-  {
-    window.reset();
-    server.reset();
-    std::error_code ec;
-    if (!root.empty()) fs::remove_all(root, ec);
   }
 };
 

@@ -1,67 +1,43 @@
 // links: orvex_devserver
 // A 20,000-row select through HTTP: the site server runs the query, writes the result document
 // and sends it to a client on loopback.
+#include "BenchSite.h"
 #include "BenchSupport.h"
-#include "devserver/PasswordDigest.h"
-#include "devserver/SiteDatabase.h"
-#include "devserver/SiteServer.h"
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
-using orvex::devserver::SiteServer;
 
 constexpr int kRows = 20000;
 const std::string kBoundary = "Oyvpyc_OSAM_Lkyqxwv_Jjjulpow";
 
+// Nodes as the structure tree reads them: names with 8-bit letters and markup to escape.
+std::vector<std::string> SiteStatements()
+{
+  return {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+          std::to_string(kRows) +
+          ") INSERT INTO nodes (no_parent, no_lang, no_name, no_label, no_type, "
+          "no_publishdate, no_template, no_menutemplate, no_order, no_level, "
+          "no_changedby, no_changedon, no_metadata) SELECT CASE WHEN i = 1 THEN -1 ELSE "
+          "i / 7 + 1 END, 'fi', 'Sivu ' || i || ' \xe4\xf6 & <b>', 'Otsikko ' || i, i % 6, "
+          "'2004-05-17 13:45:00', 'perus.html', 'valikko.html', i % 40, i % 5, "
+          "'P\xe4\xe4k\xe4ytt\xe4j\xe4', '12.3.2004 9:15:00', NULL FROM n"};
+}
+
 struct Site
 {
-  fs::path root;
-  std::unique_ptr<SiteServer> server;
+  orvex::bench::BenchSite server{SiteStatements()};
   std::string sessionId;
-  std::string error;
+  std::string error = server.Error();
 
   Site()
   {
-    std::string pattern = (fs::temp_directory_path() / "orvex-bench.XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-      error = "no temporary folder";
-      return;
-    }
-    root = pattern;
-    orvex::devserver::SiteServerOptions options;
-    options.Root = root;
-    if (!SiteServer::PrepareRoot(root, false, error)) return;
-    server = std::make_unique<SiteServer>(options);
-    if (!server->Open(error)) return;
-    auto& database = server->Database();
-    {
-      auto lock = database.Lock();
-      // Nodes as the structure tree reads them: names with 8-bit letters and markup to escape.
-      if (!database.Exec(
-              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                  std::to_string(kRows) +
-                  ") INSERT INTO nodes (no_parent, no_lang, no_name, no_label, no_type, "
-                  "no_publishdate, no_template, no_menutemplate, no_order, no_level, "
-                  "no_changedby, no_changedon, no_metadata) SELECT CASE WHEN i = 1 THEN -1 ELSE "
-                  "i / 7 + 1 END, 'fi', 'Sivu ' || i || ' \xe4\xf6 & <b>', 'Otsikko ' || i, i % 6, "
-                  "'2004-05-17 13:45:00', 'perus.html', 'valikko.html', i % 40, i % 5, "
-                  "'P\xe4\xe4k\xe4ytt\xe4j\xe4', '12.3.2004 9:15:00', NULL FROM n",
-              error) ||
-          !database.Exec("INSERT INTO user (username, password, role) VALUES ('admin', ?, 4)",
-                         error, {orvex::devserver::PasswordDigest("admin", "admin")}))
-        return;
-    }
-    server->Start();
-    httplib::Client client("127.0.0.1", server->Port());
+    if (!error.empty()) return;
+    httplib::Client client("127.0.0.1", server.Port());
     const auto login =
         client.Post("/manager?module=login&action=login", "username=admin&password=admin",
                     "application/x-www-form-urlencoded");
@@ -71,12 +47,6 @@ struct Site
     }
     const std::string cookie = login->get_header_value("Set-Cookie");
     sessionId = cookie.substr(11, cookie.find(';') - 11);
-  }
-  ~Site()
-  {
-    server.reset();
-    std::error_code ec;
-    if (!root.empty()) fs::remove_all(root, ec);
   }
 };
 
@@ -102,7 +72,7 @@ void BM_ServerSelect(benchmark::State& state)
   std::size_t bytes = 0;
   for (auto _ : state) {
     // One connection per request, as the client makes them.
-    httplib::Client client("127.0.0.1", site.server->Port());
+    httplib::Client client("127.0.0.1", site.server.Port());
     const auto answer = client.Post("/manager?module=table&action=select", headers, body,
                                     "multipart/form-data; boundary=" + kBoundary);
     if (!answer || answer->get_header_value("Site-return-code") != "0") {
