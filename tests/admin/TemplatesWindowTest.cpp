@@ -51,9 +51,7 @@ protected:
     window_->Menu().Mallipohjat->trigger();
     templates_ = window_->findChild<TfTemplates*>();
     EXPECT_NE(templates_, nullptr);
-    window_->Workspace().Engine().OnRequest = [this](bool, const std::string& url) {
-      requests_.push_back(url);
-    };
+    RecordRequests();
     QApplication::processEvents();
     return *templates_;
   }
@@ -135,15 +133,6 @@ protected:
     return fs::exists(file) ? FileBytes(file.string()) : std::string("<none>");
   }
   std::string Fi(const std::string& name) { return ServerFile("WEB-INF/templates/fi/" + name); }
-  // Requests of the file module's action since the window was opened (or Forget).
-  int Requests(const std::string& action = {})
-  {
-    int count = 0;
-    for (const std::string& url : requests_)
-      if (action.empty() || url.find("action=" + action) != std::string::npos) ++count;
-    return count;
-  }
-  void Forget() { requests_.clear(); }
   std::vector<ScriptedPrompts::Call> CallsOf(const QString& kind)
   {
     std::vector<ScriptedPrompts::Call> calls;
@@ -153,7 +142,6 @@ protected:
   }
 
   TfTemplates* templates_ = nullptr;
-  std::vector<std::string> requests_;
 };
 
 const QString kPerus = QString::fromUtf8(
@@ -191,7 +179,7 @@ TEST_F(TemplatesWindowTest, AnOpenTemplateIsShownFromItsTabWithoutADownload)
   Open();
   Folder(".");
   Template("perus.html");
-  EXPECT_EQ(Requests("download"), 1);
+  EXPECT_EQ(Requests("action=download"), 1);
   EXPECT_EQ(Editor()->toPlainText(), kPerus);
   EXPECT_TRUE(Editor()->isEnabled());
   EXPECT_EQ(TabCaptions(), QStringList{"perus.html"});
@@ -203,17 +191,17 @@ TEST_F(TemplatesWindowTest, AnOpenTemplateIsShownFromItsTabWithoutADownload)
   EXPECT_EQ(TabCaptions(), (QStringList{"perus.html", "valikko.html"}));
   Type("<li>x</li>");
   EXPECT_EQ(TabCaptions(), (QStringList{"perus.html", "valikko.html*"}));
-  EXPECT_EQ(Requests("download"), 2);
+  EXPECT_EQ(Requests("action=download"), 2);
 
   Template("perus.html");
-  EXPECT_EQ(Requests("download"), 2);
+  EXPECT_EQ(Requests("action=download"), 2);
   EXPECT_EQ(Tabs()->currentIndex(), 0);
   EXPECT_EQ(Editor()->toPlainText(), kPerus);
   // Back on the other tab its edits are there, still marked.
   Tabs()->setCurrentIndex(1);
   EXPECT_TRUE(Editor()->toPlainText().endsWith(QStringLiteral("</ul>\n<li>x</li>")));
   EXPECT_TRUE(Child<QAction>("SaveTmpl")->isEnabled());
-  EXPECT_EQ(Requests("download"), 2);
+  EXPECT_EQ(Requests("action=download"), 2);
 
   // Without "Avaa uuteen" the showing tab is taken, after the save question.
   Child<QCheckBox>("cbOpenToNew")->setChecked(false);
@@ -223,7 +211,7 @@ TEST_F(TemplatesWindowTest, AnOpenTemplateIsShownFromItsTabWithoutADownload)
   EXPECT_EQ(CallsOf("YesNo")[0].Text,
             QStringLiteral("valikko.html: Tiedot muuttuneet. Päivitetäänkö?"));
   EXPECT_EQ(TabCaptions(), (QStringList{"perus.html", "etusivu.html"}));
-  EXPECT_EQ(Requests("upload"), 0);
+  EXPECT_EQ(Requests("action=upload"), 0);
   EXPECT_EQ(Fi("valikko.html"), "<ul class=\"valikko\">\r\n$kohdat$\r\n</ul>\r\n");
 }
 
@@ -271,9 +259,9 @@ TEST_F(TemplatesWindowTest, SavingSendsTheTextAndARefusalKeepsTheEdits)
   Template("style.css");
   Type(QString::fromUtf8("/* — */"));
   prompts_.ClearCalls();
-  Forget();
+  ForgetRequests();
   Trigger("SaveTmpl");
-  EXPECT_EQ(Requests("upload"), 0);
+  EXPECT_EQ(Requests("action=upload"), 0);
   ASSERT_EQ(prompts_.Messages().size(), 1);
   EXPECT_TRUE(prompts_.Messages()[0].contains(QStringLiteral("U+2014")));
   EXPECT_EQ(TabCaptions(), (QStringList{"uutinen.html*", "style.css*"}));
@@ -285,7 +273,7 @@ TEST_F(TemplatesWindowTest, ANewTemplateDroppedBeforeItsFirstSaveNeverReachesThe
   Folder(".");
   Child<QCheckBox>("cbOpenToNew")->setChecked(true);
   Template("perus.html");
-  Forget();
+  ForgetRequests();
   for (const char* drop : {"tbCancelTmp", "tbCloseTemplate"}) {
     prompts_.ClearCalls();
     prompts_.Answer(QStringLiteral("uusi.html"));
@@ -339,7 +327,7 @@ TEST_F(TemplatesWindowTest, DeletingAsksAndRemovesTheTemplate)
   EXPECT_EQ(CallsOf("YesNo")[1].Text, QStringLiteral("Poistetaanko mallipohja valikko.html?"));
   EXPECT_EQ(CallsOf("YesNo")[1].Title, QStringLiteral("Vahvistus"));
   EXPECT_EQ(Fi("valikko.html"), "<none>");
-  EXPECT_EQ(Requests("delete"), 1);
+  EXPECT_EQ(Requests("action=delete"), 1);
   EXPECT_EQ(Entries("lbTemplates"), (QStringList{"etusivu.html", "perus.html", "style.css"}));
   // With no tab left the first template of the list is opened.
   EXPECT_EQ(TabCaptions(), QStringList{"etusivu.html"});
@@ -351,7 +339,7 @@ TEST_F(TemplatesWindowTest, TypedNamesAreRefusedBeforeAnyRequest)
   PutRootFiles();
   Open();
   Folder(".");
-  Forget();
+  ForgetRequests();
   // A file: a blank at position 3, the parent folder's name, a name differing only in case.
   for (const char* name : {"ab cd.html", "..", "Perus.HTML", "perus.html", ""})
     prompts_.Answer(QString::fromUtf8(name));
@@ -382,7 +370,7 @@ TEST_F(TemplatesWindowTest, TypedNamesAreRefusedBeforeAnyRequest)
     prompts_.Answer(QString::fromUtf8(name));
   Trigger("tbNewTmpl");
   EXPECT_EQ(prompts_.Messages(), QStringList{"Tiedosto on jo. Anna uusi nimi"});
-  EXPECT_EQ(Requests("upload") + Requests("mkdir") + Requests("delete"), 0);
+  EXPECT_EQ(Requests("action=upload") + Requests("action=mkdir") + Requests("action=delete"), 0);
   EXPECT_EQ(Entries("lbDirs"), (QStringList{".", "/", "htmlkatkelmat/", "tyylit/", "uutiset/"}));
 }
 
@@ -523,7 +511,7 @@ TEST_F(TemplatesWindowTest, ReloadAndCancelReplaceModifiedTextOnlyWhenAgreedAndF
   Folder(".");
   Template("perus.html");
   Type("<!-- oma -->");
-  Forget();
+  ForgetRequests();
 
   // Reload of modified text asks; "no" keeps everything.
   prompts_.Answer(false);
@@ -531,7 +519,7 @@ TEST_F(TemplatesWindowTest, ReloadAndCancelReplaceModifiedTextOnlyWhenAgreedAndF
   ASSERT_EQ(CallsOf("YesNo").size(), 1u);
   EXPECT_EQ(CallsOf("YesNo")[0].Text,
             QStringLiteral("perus.html: Tiedot muuttuneet. Hylätäänkö muutokset?"));
-  EXPECT_EQ(Requests("download"), 0);
+  EXPECT_EQ(Requests("action=download"), 0);
   EXPECT_TRUE(Editor()->toPlainText().endsWith(QStringLiteral("<!-- oma -->")));
 
   // A download that fails keeps the text, the tab and the mark: on reload and on cancel.
@@ -560,9 +548,9 @@ TEST_F(TemplatesWindowTest, ReloadAndCancelReplaceModifiedTextOnlyWhenAgreedAndF
   Folder("uutiset/");
   Template("uutiset.css");
   Tabs()->setCurrentIndex(0);
-  Forget();
+  ForgetRequests();
   Trigger("RefreshView");
-  ASSERT_EQ(Requests("download"), 1);
+  ASSERT_EQ(Requests("action=download"), 1);
   EXPECT_NE(requests_.back().find("filename=perus.html"), std::string::npos);
   EXPECT_EQ(Editor()->toPlainText(), kPerus);
   EXPECT_EQ(TabCaptions(), (QStringList{"perus.html", "uutiset.css"}));
@@ -583,10 +571,10 @@ TEST_F(TemplatesWindowTest, ATabWhoseDownloadFailedSavesNothing)
   EXPECT_EQ(TabCaptions(), QStringList{"etusivu.html"});
   EXPECT_TRUE(Editor()->toPlainText().isEmpty());
   EXPECT_FALSE(Editor()->isEnabled());
-  Forget();
+  ForgetRequests();
   Trigger("SaveTmpl");
   t().SaveTmplExecute();
-  EXPECT_EQ(Requests("upload"), 0);
+  EXPECT_EQ(Requests("action=upload"), 0);
   EXPECT_EQ(Fi("etusivu.html"), before);
   // Reloading brings the text and the editor.
   Trigger("RefreshView");

@@ -189,8 +189,8 @@ TEST_F(FilesTabTest, NewFileIsUploadedByteEqualUnderItsSanitizedNameAndDownloade
   EXPECT_EQ(prompts_.Messages(),
             QStringList{"Samanniminen tiedosto (kuvaxx.jpg) on jo kohdassa.\r\nMuuta tiedoston "
                         "nimeä tai päivitä komennolla Vie tiedosto palvelimelle."});
-  EXPECT_EQ(Count("action=upload"), 0);
-  EXPECT_EQ(Count("action=executeupdate"), 0);
+  EXPECT_EQ(Requests("action=upload"), 0);
+  EXPECT_EQ(Requests("action=executeupdate"), 0);
   EXPECT_EQ(ServerFile("images/kuvaxx.jpg"), bytes);
   EXPECT_EQ(files()->EntryMode(), 1);
 }
@@ -460,8 +460,8 @@ TEST_F(ExternalEditTest, ChangedFileIsUploadedAndAnUnchangedOneIsNot)
   requests_.clear();
   Control<QToolButton>("btnEdit")->click();
   EXPECT_EQ(prompts_.Calls()[0].Text, "Avataanko tiedosto hinnasto.txt?");
-  EXPECT_EQ(Count("action=download"), 1);
-  EXPECT_EQ(Count("action=upload"), 0);
+  EXPECT_EQ(Requests("action=download"), 1);
+  EXPECT_EQ(Requests("action=upload"), 0);
   EXPECT_FALSE(windowEnabledWhileEditing_);
   EXPECT_TRUE(editRunningSeen_);
   EXPECT_FALSE(window_->ExternalEditRunning());

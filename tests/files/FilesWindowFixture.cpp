@@ -30,21 +30,6 @@ void FilesWindowFixture::Trigger(const char* action)
   files()->findChild<QAction*>(QLatin1String(action))->trigger();
 }
 
-void FilesWindowFixture::RecordRequests()
-{
-  window_->Workspace().Engine().OnRequest = [this](bool, const std::string& url) {
-    requests_.push_back(url);
-  };
-}
-
-int FilesWindowFixture::Count(const char* kind) const
-{
-  int n = 0;
-  for (const std::string& url : requests_)
-    n += url.find(kind) != std::string::npos ? 1 : 0;
-  return n;
-}
-
 QString FilesWindowFixture::Local(const QString& relative, const QByteArray& bytes)
 {
   const QString path = local_.filePath(relative);

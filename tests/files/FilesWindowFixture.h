@@ -24,10 +24,6 @@ protected:
   FilesTab* files();
   // Triggers the files tab's action with this objectName ("FileOk", "UpLoadMulti", ...).
   void Trigger(const char* action);
-  // From now on every request's address is kept in requests_.
-  void RecordRequests();
-  // The recorded requests whose address contains kind ("action=upload").
-  int Count(const char* kind) const;
   // Writes a file below the local folder (folders made as needed); its path.
   QString Local(const QString& relative, const QByteArray& bytes);
   static QByteArray Read(const QString& path);
@@ -35,7 +31,6 @@ protected:
   QByteArray ServerFile(const std::string& relative);
 
   QTemporaryDir local_;
-  std::vector<std::string> requests_;
 };
 
 } // namespace orvex::test

@@ -106,7 +106,7 @@ TEST_F(TransferDialogsTest, UploadRunStoppedAfterTwoFilesAndAFailedFileThatDoesN
   EXPECT_EQ(ServerFile("tiedostot/a.txt"), "uusi a.txt");
   EXPECT_EQ(ServerFile("tiedostot/b.txt"), "uusi b.txt");
   EXPECT_EQ(ServerFile("tiedostot/c.txt"), "vanha");
-  EXPECT_EQ(Count("action=upload"), 2);
+  EXPECT_EQ(Requests("action=upload"), 2);
 
   // A missing origin is reported and the run goes on; the count holds what was sent.
   QFile::remove(local_.filePath("b.txt"));
@@ -151,8 +151,8 @@ TEST_F(TransferDialogsTest, DownloadIntoOneFolderNeedsAnExistingFolder)
     Trigger("DownLoadMulti");
     EXPECT_EQ(prompts_.Messages(), QStringList{"Kansion nimi puuttuu tai on virheellinen."})
         << folder.toStdString();
-    EXPECT_EQ(Count("action=download"), 0);
-    EXPECT_EQ(Count("nodefiles WHERE nf_id") + Count("action=select"), 1) << "only the count";
+    EXPECT_EQ(Requests("action=download"), 0);
+    EXPECT_EQ(Requests("nodefiles WHERE nf_id") + Requests("action=select"), 1) << "only the count";
   }
 }
 

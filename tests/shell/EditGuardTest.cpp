@@ -247,22 +247,19 @@ TEST_F(EditGuardTest, AFailedContentFetchLeavesNothingToSaveUntilTheUserTypes)
   Select("Tervetuloa");
   const int history = IdOf(QStringLiteral("Historia"));
   const std::string before = Stored(history, 1);
-  int updates = 0;
-  window_->Workspace().Engine().OnRequest = [&updates](bool, const std::string& url) {
-    if (url.find("module=content&action=update") != std::string::npos) ++updates;
-  };
+  RecordRequests();
   site_->Exec("ALTER TABLE nodecontents RENAME TO nodecontents_away");
   Select("Historia");
   EXPECT_EQ(window_->StatusText(0), QStringLiteral("Sisältöä ei vielä ole"));
   site_->Exec("ALTER TABLE nodecontents_away RENAME TO nodecontents");
   PressCtrlS();
-  EXPECT_EQ(updates, 0);
+  EXPECT_EQ(Requests("module=content&action=update"), 0);
   EXPECT_EQ(Stored(history, 1), before);
 
   // What the user types is theirs to save.
   TypeContent(QStringLiteral("<p>Uusi</p>"));
   PressCtrlS();
-  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(Requests("module=content&action=update"), 1);
   EXPECT_EQ(Stored(history, 1), "<p>Uusi</p>");
 }
 

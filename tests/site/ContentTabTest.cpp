@@ -44,9 +44,7 @@ protected:
   {
     OpenAs("admin");
     ShowTab("tsContent");
-    window_->Workspace().Engine().OnRequest = [this](bool, const std::string& url) {
-      if (url.find("module=content&action=update") != std::string::npos) ++contentUpdates;
-    };
+    RecordRequests();
   }
   ContentTab& tab() { return *content(); }
   QString Text() { return tab().Editor()->Text(); }
@@ -68,7 +66,7 @@ protected:
     return captions;
   }
 
-  int contentUpdates = 0;
+  int ContentUpdates() const { return Requests("module=content&action=update"); }
 };
 
 TEST_F(ContentTabTest, VersionTabsBracketTheActiveVersionAndSelectIt)
@@ -101,13 +99,13 @@ TEST_F(ContentTabTest, FetchedTextComparesEqualUntilEdited)
   EXPECT_FALSE(edits().Modified());
 
   EXPECT_TRUE(tab().SaveContentExecute());
-  EXPECT_EQ(contentUpdates, 0);
+  EXPECT_EQ(ContentUpdates(), 0);
 
   TypeContent("\nc");
   EXPECT_TRUE(edits().Modified());
   EXPECT_TRUE(tab().findChild<QToolButton*>("tbSaveContent")->isEnabled());
   EXPECT_TRUE(tab().SaveContentExecute());
-  EXPECT_EQ(contentUpdates, 1);
+  EXPECT_EQ(ContentUpdates(), 1);
   EXPECT_EQ(Stored(id, 1), "<p>a</p>\r\n<p>b</p>\r\nc");
   EXPECT_EQ(window_->StatusText(0), QStringLiteral("Sisältö päivitetty."));
   EXPECT_FALSE(edits().Modified());
@@ -139,9 +137,9 @@ TEST_F(ContentTabTest, SavedTextTakesTheWireForm)
   }
 
   // The doubled form is what was last sent, so the same editor text is sent again.
-  const int before = contentUpdates;
+  const int before = ContentUpdates();
   tab().SaveContentExecute();
-  EXPECT_EQ(contentUpdates, before + 1);
+  EXPECT_EQ(ContentUpdates(), before + 1);
 }
 
 TEST_F(ContentTabTest, CharactersTheCharsetLacksAreStoredAsCharacterReferences)
@@ -170,12 +168,12 @@ TEST_F(ContentTabTest, ContentTheUserDidNotEditGoesBackAsItCame)
   for (std::size_t i = 0; i < texts.size(); ++i) {
     SCOPED_TRACE(texts[i]);
     Select(QString::fromStdString("Sivu" + std::to_string(i)));
-    contentUpdates = 0;
+    ForgetRequests();
     tab().SaveContentExecute();
-    EXPECT_EQ(contentUpdates, 0) << "nothing was edited, so nothing is sent";
+    EXPECT_EQ(ContentUpdates(), 0) << "nothing was edited, so nothing is sent";
     // A new version takes the text on show as it is.
     tab().NewVersionExecute();
-    EXPECT_EQ(contentUpdates, 1);
+    EXPECT_EQ(ContentUpdates(), 1);
     EXPECT_EQ(Stored(ids[i], 2), texts[i]);
     tab().CancelContentExecute();
   }

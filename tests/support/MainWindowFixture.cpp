@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "editors/SourceEditorPanel.h"
+#include "protocol/TSiteManager.h"
 #include "shell/NodeTabHost.h"
 #include "shell/StructurePane.h"
 #include "shell/StructureTree.h"
@@ -10,6 +11,7 @@
 #include "site/EditState.h"
 #include "site/PublicationTab.h"
 #include "site/Session.h"
+#include "site/SiteWorkspace.h"
 #include "site/TNode.h"
 
 #include <QApplication>
@@ -244,6 +246,21 @@ void MainWindowFixture::AddLanguage(const std::string& language)
 {
   std::filesystem::create_directories(std::filesystem::path(site_->Root()) / "WEB-INF" /
                                       "templates" / language);
+}
+
+void MainWindowFixture::RecordRequests()
+{
+  window_->Workspace().Engine().OnRequest = [this](bool, const std::string& url) {
+    requests_.push_back(url);
+  };
+}
+
+int MainWindowFixture::Requests(const std::string& part) const
+{
+  int n = 0;
+  for (const std::string& url : requests_)
+    n += url.find(part) != std::string::npos ? 1 : 0;
+  return n;
 }
 
 void MainWindowFixture::BreakServer()

@@ -12,6 +12,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QDialog;
 class QTreeWidgetItem;
@@ -82,6 +83,11 @@ public:
   // The site server stops answering (every module refuses) and comes back.
   void BreakServer();
   void MendServer();
+  // From now on the address of every request of the window's engine is kept in requests_.
+  void RecordRequests();
+  // The kept addresses that contain part ("action=upload"); all of them for an empty part.
+  int Requests(const std::string& part = {}) const;
+  void ForgetRequests() { requests_.clear(); }
 
   std::unique_ptr<TestSite> site_;
   ScriptedPrompts prompts_;
@@ -89,6 +95,7 @@ public:
   std::string user_ = "admin";
   std::deque<QString> passwords_;
   int selections_ = 1;
+  std::vector<std::string> requests_;
 };
 
 } // namespace orvex::test

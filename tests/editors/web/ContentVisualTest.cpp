@@ -61,9 +61,7 @@ protected:
   {
     OpenAs("admin");
     ShowTab("tsContent");
-    window_->Workspace().Engine().OnRequest = [this](bool, const std::string& url) {
-      if (url.find("module=content&action=update") != std::string::npos) ++contentUpdates;
-    };
+    RecordRequests();
     window_->show();
     window_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
@@ -90,7 +88,7 @@ protected:
     ASSERT_TRUE(Eventually([this] { return edits().Modified(); }));
   }
 
-  int contentUpdates = 0;
+  int ContentUpdates() const { return Requests("module=content&action=update"); }
 };
 
 TEST_F(ContentVisualTest, OpeningMakesTheVisualEditorAgainstTheSiteWithItsStyleSheets)
@@ -177,13 +175,13 @@ TEST_F(ContentVisualTest, PageTheUserDidNotEditIsNeverRewritten)
 
   // Saving, a new version and leaving the node send the page as it came, or nothing at all.
   EXPECT_TRUE(tab().SaveContentExecute());
-  EXPECT_EQ(contentUpdates, 0);
+  EXPECT_EQ(ContentUpdates(), 0);
   tab().NewVersionExecute();
-  EXPECT_EQ(contentUpdates, 1);
+  EXPECT_EQ(ContentUpdates(), 1);
   EXPECT_EQ(Stored(id, 2), page);
   EXPECT_TRUE(tab().CancelContentExecute());
   Select("Toinen");
-  EXPECT_EQ(contentUpdates, 1);
+  EXPECT_EQ(ContentUpdates(), 1);
   EXPECT_EQ(Stored(id, 1), page);
   EXPECT_TRUE(prompts_.Calls().empty());
 }
@@ -198,7 +196,7 @@ TEST_F(ContentVisualTest, EditedPageIsSavedAsTheEngineWritesIt)
   EXPECT_TRUE(tab().findChild<QToolButton*>(QStringLiteral("tbSaveContent"))->isEnabled());
   // Leaving the node saves the edits (no confirmation asked by this site).
   Select("Toinen");
-  EXPECT_EQ(contentUpdates, 1);
+  EXPECT_EQ(ContentUpdates(), 1);
   // Lower-case tags, the engine's line breaks as CR LF, the euro in the server's charset.
   EXPECT_EQ(Stored(id, 1), "<p>Hei 'maailma' ja \xA4</p>\r\n<p>toinen\r\nrivi</p>");
   EXPECT_FALSE(edits().Modified());
@@ -298,7 +296,7 @@ TEST_F(ContentVisualTest, APageTheVisualViewCouldNotShowIsNeverWrittenOver)
             QStringList{QStringLiteral("Sisällön päivitys ei onnistunut.\r\nSivua ei saatu "
                                        "asettelunäkymään; hae se uudelleen peruuttamalla "
                                        "muutokset.")});
-  EXPECT_EQ(contentUpdates, 0);
+  EXPECT_EQ(ContentUpdates(), 0);
   EXPECT_EQ(Stored(id, 1), "<p>arvokas sivu</p>");
   EXPECT_TRUE(edits().Modified());
   // Cancelling the changes fetches the page again, and the view is bound to it.
@@ -445,7 +443,7 @@ TEST_F(ContentVisualTest, PageOfSeveralMegabytesLoadsWhole)
             QStringLiteral("loppu"));
   EXPECT_EQ(html().GetBodyHTML()->size(), static_cast<qsizetype>(page.size()));
   EXPECT_TRUE(tab().SaveContentExecute());
-  EXPECT_EQ(contentUpdates, 0);
+  EXPECT_EQ(ContentUpdates(), 0);
 }
 
 } // namespace
